@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Checks the release (i686) binaries: each deliverable is a 32-bit x86 PE file and exports what its
+# callers import. The table of expected exports is release-exports.txt beside this script.
+set -euo pipefail
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+objdump=i686-w64-mingw32-objdump
+fail=0
+
+while read -r file ordinal name; do
+  case "$file" in ''|'#'*) continue ;; esac
+  path="$bin/$file"
+  if [ ! -f "$path" ]; then
+    echo "missing: $file"; fail=1; continue
+  fi
+  if ! file -b "$path" | grep -q "PE32 executable.*Intel 80386"; then
+    echo "not a 32-bit x86 PE file: $file ($(file -b "$path"))"; fail=1; continue
+  fi
+  [ "$ordinal" = "-" ] && continue
+  # objdump lists exports as "[ordinal-base] +base[ordinal] name"; match ordinal and name.
+  if ! $objdump -p "$path" | grep -Eq "\+base\[ *$ordinal\] +[0-9a-f]+ +$name\$"; then
+    echo "$file: no export $name at ordinal $ordinal"; fail=1
+  fi
+done < "$here/release-exports.txt"
+
+[ $fail -eq 0 ] && echo "release binaries: all checks passed"
+exit $fail

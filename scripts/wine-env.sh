@@ -1,0 +1,40 @@
+# Sourced by the scripts that run Windows programs: a private Wine prefix in the build tree, a persistent
+# wineserver and an Xvfb display for the run. wine_env_stop ends what wine_env_start started.
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+wine_env_start() {
+  local root=$1
+  export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
+  export WINEDEBUG=-all
+  # No downloads of Mono or Gecko: this machine has no network for them and nothing here needs them.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    "$WINE64" wineboot -i >/dev/null 2>&1 || true
+    "$WINESERVER" -w
+  fi
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
+  WINE_ENV_SERVER_PID=$!
+  # Start Wine's own background services now, detached from our output: started by the first test they
+  # would inherit the test runner's pipes and keep it waiting until they end.
+  "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+  local n
+  for n in 99 98 97 96 95 94 93 92 91 90; do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    WINE_ENV_XVFB_PID=$!
+    sleep 0.5
+    if kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      break
+    fi
+  done
+}
+
+wine_env_stop() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "${WINE_ENV_SERVER_PID:-}" ] && kill "$WINE_ENV_SERVER_PID" 2>/dev/null || true
+  [ -n "${WINE_ENV_XVFB_PID:-}" ] && kill "$WINE_ENV_XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
