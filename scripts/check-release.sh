@@ -17,8 +17,12 @@ while read -r file ordinal name; do
     echo "not a 32-bit x86 PE file: $file ($(file -b "$path"))"; fail=1; continue
   fi
   [ "$ordinal" = "-" ] && continue
-  # objdump lists exports as "[ordinal-base] +base[ordinal] name"; match ordinal and name.
-  if ! $objdump -p "$path" | grep -Eq "\+base\[ *$ordinal\] +[0-9a-f]+ +$name\$"; then
+  # The name table lists each export as "[ordinal - base] name".
+  dump=$($objdump -p "$path")
+  base=$(printf '%s\n' "$dump" | sed -n 's/.*Ordinal Base \([0-9]*\).*/\1/p' | head -n 1)
+  index=$((ordinal - ${base:-1}))
+  if ! printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+       grep -Eq "^[[:space:]]*\[ *$index\] $name\$"; then
     echo "$file: no export $name at ordinal $ordinal"; fail=1
   fi
 done < "$here/release-exports.txt"

@@ -1,0 +1,49 @@
+// A fresh installation of PravikMAPI.dll for one test: a temporary folder whose name holds blanks and a
+// non-ASCII character, with a copy of the built library and, optionally, the recording stand-in client
+// as "Pravik.exe"; the library is loaded from there. Everything is unloaded and removed at the end.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mailhandler::testing {
+
+// What the stand-in client recorded: its arguments after the program name, as the C runtime and as
+// CommandLineToArgvW split them (UTF-8), and its whole command line.
+struct ReceivedCall {
+  std::string commandLine;
+  std::vector<std::string> crtArgs;
+  std::vector<std::string> shellArgs;
+};
+
+class InstalledProvider {
+ public:
+  explicit InstalledProvider(bool withClient);
+  ~InstalledProvider();
+  InstalledProvider(const InstalledProvider&) = delete;
+  InstalledProvider& operator=(const InstalledProvider&) = delete;
+
+  HMODULE library() const { return library_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+  template <class Function>
+  Function Export(const char* name) const {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
+  }
+
+  // Forgets an earlier record, so that the next WaitForCall sees only the next start of the client.
+  void ForgetCalls() const;
+  // The record of the client's start, or nothing when none arrives within the limit.
+  std::optional<ReceivedCall> WaitForCall(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+
+ private:
+  std::filesystem::path folder_;
+  HMODULE library_ = nullptr;
+};
+
+}  // namespace mailhandler::testing
