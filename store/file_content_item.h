@@ -1,0 +1,30 @@
+// The content of one item as handed out by OpenItem: its own copy of the bytes, so it may outlive the store.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "store/store_interfaces.h"
+
+namespace FSNS {
+
+class CFileContentItem final : public IFileContentItem {
+ public:
+  CFileContentItem(std::shared_ptr<std::string> content, std::string name)
+      : content_(std::move(content)), name_(std::move(name)) {}
+
+  void* DestroySelf(unsigned int flags) override;
+  void Release() override { DestroySelf(1); }
+  int32_t GetSize() override { return content_ ? static_cast<int32_t>(content_->size()) : 0; }
+  // Null when there is no content or it is empty.
+  const void* GetData() override { return content_ && !content_->empty() ? content_->data() : nullptr; }
+  const char* GetName() override { return name_.c_str(); }
+
+ private:
+  ~CFileContentItem() = default;
+
+  std::shared_ptr<std::string> content_;
+  std::string name_;
+};
+
+}  // namespace FSNS

@@ -1,0 +1,74 @@
+#include "store/file_handle.h"
+
+#include <windows.h>
+
+#include <utility>
+
+CFileHandle::~CFileHandle() { Close(); }
+
+CFileHandle::CFileHandle(CFileHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+CFileHandle& CFileHandle::operator=(CFileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+void* CFileHandle::Open(const std::wstring& path, uint32_t mode) {
+  Close();
+  DWORD access = 0;
+  DWORD creation = OPEN_EXISTING;
+  if (mode == kCreateAlways) {
+    access = GENERIC_READ | GENERIC_WRITE;
+    creation = CREATE_ALWAYS;
+  } else {
+    switch (mode & 3) {
+      case 0:
+        access = GENERIC_READ;
+        break;
+      case 1:
+        access = GENERIC_WRITE;
+        break;
+      case 2:
+        access = GENERIC_READ | GENERIC_WRITE;
+        break;
+      default:
+        return nullptr;  // no such mode
+    }
+  }
+  HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, creation,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  handle_ = handle;
+  return handle_;
+}
+
+int32_t CFileHandle::Read(void* buffer, int32_t count) {
+  DWORD done = 0;
+  if (handle_ == nullptr || count < 0 ||
+      !ReadFile(handle_, buffer, static_cast<DWORD>(count), &done, nullptr))
+    return -1;
+  return static_cast<int32_t>(done);
+}
+
+int32_t CFileHandle::Write(const void* data, int32_t count) {
+  DWORD done = 0;
+  if (handle_ == nullptr || count < 0 || !WriteFile(handle_, data, static_cast<DWORD>(count), &done, nullptr))
+    return -1;
+  return static_cast<int32_t>(done);
+}
+
+void CFileHandle::Close() {
+  if (handle_ != nullptr) CloseHandle(handle_);
+  handle_ = nullptr;
+}
+
+bool WriteBufferToFile(const void* data, int32_t size, const std::wstring& path) {
+  CFileHandle file;
+  if (file.Open(path, CFileHandle::kCreateAlways) == nullptr) return false;
+  if (size > 0) file.Write(data, size);  // the count is not checked: true means created or truncated
+  file.Close();
+  return true;
+}

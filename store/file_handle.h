@@ -1,0 +1,37 @@
+// A thin owner of one operating-system file handle, and the helper that writes a whole buffer to a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CFileHandle {
+ public:
+  // Access and creation by mode: 0xFFFF read and write, always created (an existing file is truncated);
+  // otherwise by the low two bits, opening an existing file: 0 read, 1 write, 2 read and write. Low bits 3
+  // name no mode and open nothing. Every open shares reading and writing with others.
+  static constexpr uint32_t kCreateAlways = 0xFFFF;
+  static constexpr uint32_t kRead = 0x40;
+
+  CFileHandle() = default;
+  ~CFileHandle();
+  CFileHandle(CFileHandle&& other) noexcept;
+  CFileHandle& operator=(CFileHandle&& other) noexcept;
+  CFileHandle(const CFileHandle&) = delete;
+  CFileHandle& operator=(const CFileHandle&) = delete;
+
+  // Closes what was held, then opens path; returns the new handle, or null when the file did not open.
+  void* Open(const std::wstring& path, uint32_t mode);
+  // Bytes read or written, or -1 when the system reports a failure (or nothing is open).
+  int32_t Read(void* buffer, int32_t count);
+  int32_t Write(const void* data, int32_t count);
+  // Closes the handle when there is one; a second Close does nothing.
+  void Close();
+  void* Get() const { return handle_; }
+
+ private:
+  void* handle_ = nullptr;  // a Win32 HANDLE; null when nothing is open
+};
+
+// Creates or truncates the file at path and writes the size bytes to it. True means the file was created
+// or truncated, not that every byte arrived.
+bool WriteBufferToFile(const void* data, int32_t size, const std::wstring& path);

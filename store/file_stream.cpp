@@ -1,0 +1,78 @@
+#include "store/file_stream.h"
+
+#include <new>
+
+#include "store/item_coding.h"
+
+namespace FSNS {
+
+COrvoFileStream* COrvoFileStream::OpenPath(const wchar_t* path, const wchar_t* mode) {
+  FILE* file = path == nullptr ? nullptr : _wfopen(path, mode);
+  COrvoFileStream* stream = new (std::nothrow) COrvoFileStream(file);
+  if (stream == nullptr && file != nullptr) std::fclose(file);
+  return stream;
+}
+
+void* COrvoFileStream::DestroySelf(unsigned int flags) {
+  this->~COrvoFileStream();
+  if (flags & 1) ::operator delete(this);
+  return this;
+}
+
+int32_t COrvoFileStream::GetSize() {
+  if (file_ == nullptr) return 0;
+  const long position = std::ftell(file_);
+  std::fseek(file_, 0, SEEK_END);
+  const long size = std::ftell(file_);
+  std::fseek(file_, position, SEEK_SET);
+  return size < 0 ? 0 : static_cast<int32_t>(size);
+}
+
+int32_t COrvoFileStream::Read(void* buffer, int32_t count) {
+  if (file_ == nullptr || count <= 0) return 0;
+  const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), file_);
+  uint8_t* bytes = static_cast<uint8_t*>(buffer);
+  for (size_t i = 0; i < got; ++i) bytes[i] = SwapNibbles(bytes[i]);
+  return static_cast<int32_t>(got);
+}
+
+void COrvoFileStream::Close() {
+  scratch_.clear();
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+}
+
+void COrvoFileStream::Seek(int32_t offset, int32_t origin) {
+  if (file_ == nullptr) return;
+  if (origin == 0) std::fseek(file_, offset, SEEK_SET);
+  if (origin == 2) std::fseek(file_, offset, SEEK_END);
+}
+
+void COrvoFileStream::SeekSet(int32_t offset) {
+  if (file_ != nullptr) std::fseek(file_, offset, SEEK_SET);
+}
+
+int32_t COrvoFileStream::Tell() {
+  if (file_ == nullptr) return 0;
+  const long position = std::ftell(file_);
+  return position < 0 ? 0 : static_cast<int32_t>(position);
+}
+
+int32_t COrvoFileStream::Write(const void* data, int32_t count) {
+  if (file_ == nullptr || count <= 0) return 0;
+  const size_t size = static_cast<size_t>(count);
+  try {
+    if (scratch_.size() < size) scratch_.resize(size);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  const uint8_t* in = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) scratch_[i] = SwapNibbles(in[i]);
+  return static_cast<int32_t>(std::fwrite(scratch_.data(), 1, size, file_));
+}
+
+void COrvoFileStream::Flush() {
+  if (file_ != nullptr) std::fflush(file_);
+}
+
+}  // namespace FSNS

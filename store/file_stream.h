@@ -1,0 +1,42 @@
+// The byte stream under the store engine: a C runtime file whose bytes pass the nibble exchange on the
+// way in and out, so that everything above works on logical bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "store/store_interfaces.h"
+
+namespace FSNS {
+
+class COrvoFileStream final : public IFileStream {
+ public:
+  // Takes ownership of file (null gives a stream that is closed from the start).
+  explicit COrvoFileStream(FILE* file) : file_(file) {}
+  // Frees the scratch buffer only: the owner calls Close first.
+  ~COrvoFileStream() = default;
+  COrvoFileStream(const COrvoFileStream&) = delete;
+  COrvoFileStream& operator=(const COrvoFileStream&) = delete;
+
+  // Opens path with the C runtime's wide-path open in mode ("rb", "r+b" or "w+b").
+  static COrvoFileStream* OpenPath(const wchar_t* path, const wchar_t* mode);
+
+  void* DestroySelf(unsigned int flags) override;
+  int32_t GetSize() override;  // leaves the position unchanged
+  int32_t Read(void* buffer, int32_t count) override;
+  void Close() override;
+  bool IsClosed() override { return file_ == nullptr; }
+  void Seek(int32_t offset, int32_t origin) override;  // origins 0 (start) and 2 (end); others do nothing
+  void SeekSet(int32_t offset) override;
+  int32_t Tell() override;
+  int32_t Write(const void* data, int32_t count) override;  // never changes data
+  void SetSize(int32_t size) override {}                    // the file keeps its length
+  void Flush() override;
+
+ private:
+  FILE* file_;
+  std::vector<uint8_t> scratch_;  // grows to the largest write, never shrinks until destruction
+};
+
+}  // namespace FSNS

@@ -1,0 +1,87 @@
+// The store engine: one object per store file, reached through IFileSystem. It keeps the file's header
+// blocks in memory (the block map) and an index from name hash to entry; item records are read from the
+// file on demand, so a lookup normally costs one record-header read.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/store_format.h"
+#include "store/store_interfaces.h"
+
+namespace FSNS {
+
+class CFileSystem : public virtual IFileSystem {
+ public:
+  class CFileItemEnum;
+
+  void Close() override;
+  bool OpenItem(const char* name, IFileContentItem** item) override;
+  void CreateEnum(IFileItemEnum** items) override;
+  bool Exists(const char* name) override;
+  bool AddItem(const char* name, const void* data, int32_t size) override;
+  void Compact() override;
+  bool RemoveItem(const char* name) override;
+
+  // Entries per header block of this store, as its header says.
+  uint16_t BlockEntries() const { return header_.blockEntries; }
+
+ protected:
+  // Ordered by file offset; each holds blockEntries entries, as read or last written.
+  using BlockMap = std::map<uint64_t, std::shared_ptr<headerBlockInfo_t[]>>;
+  // Name hash to entry; among equal hashes in slot order.
+  using NameIndex = std::multimap<uint32_t, headerBlockInfo_t>;
+
+  struct StreamDeleter {
+    void operator()(IFileStream* s) const { s->DestroySelf(1); }
+  };
+
+  CFileSystem();
+  ~CFileSystem();
+  CFileSystem(const CFileSystem&) = delete;
+  CFileSystem& operator=(const CFileSystem&) = delete;
+
+  // Both take an opened stream and report whether the store is usable; see the file format for checks.
+  bool OpenStore(std::unique_ptr<IFileStream, StreamDeleter> stream, bool readOnly);
+  bool CreateStore(std::unique_ptr<IFileStream, StreamDeleter> stream, uint16_t blockEntries);
+  bool HasOpenStream() const;
+
+ private:
+  struct Slot {
+    uint64_t blockOffset;
+    uint32_t index;
+  };
+  struct Record {
+    itemHeader_t header;
+    std::string name;
+  };
+
+  bool LoadHeader();
+  void LoadBlocks();
+  void BuildIndex();
+  // Reads the record header and name at offset; false when the record is unreadable.
+  bool ReadItemHeader(uint64_t offset, Record& record);
+  // First index entry under the name's hash whose record carries exactly this name.
+  bool FindItem(const char* name, uint64_t& offset, Record& record);
+  Slot AllocSlot();
+  bool WriteEntry(const Slot& slot);
+  bool WriteItemRecord(const char* name, const std::string& stored, int32_t originalSize, bool deflated);
+
+  // Compaction helpers (store_compaction.cpp).
+  void MoveBlockDown(int64_t from, int64_t length, int64_t to);
+  bool CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t fileSize);
+
+  uint8_t headerExtra_[kHeaderExtraSize] = {};
+  NameIndex index_;
+  BlockMap blocks_;
+  fileHeader_t header_;
+  std::unique_ptr<IFileStream, StreamDeleter> stream_;
+  bool readOnly_ = false;
+
+  friend class CFileItemEnum;
+};
+
+}  // namespace FSNS

@@ -1,0 +1,38 @@
+// The updater's handle on one store file: opens it through the store engine's factory and reads, writes,
+// removes, tests and lists its items by name. A plain local object, used and destroyed within one function;
+// every operation on a wrapper that is not open reports false and touches nothing.
+#pragma once
+
+#include <string>
+
+#include "store/store_interfaces.h"
+
+class CFileSystemWrapper {
+ public:
+  CFileSystemWrapper() = default;
+  // Closes the store (when open) before releasing it.
+  virtual ~CFileSystemWrapper();
+  CFileSystemWrapper(const CFileSystemWrapper&) = delete;
+  CFileSystemWrapper& operator=(const CFileSystemWrapper&) = delete;
+
+  // Opens the store read-only for any non-zero readOnly. False when it is already open or the store does
+  // not open. A store object left by an earlier failed Open is released first.
+  bool Open(const std::wstring& path, int readOnly);
+  bool IsOpen() const { return fileSystem_ != nullptr; }
+
+  // Replaces content with the item's bytes. False when no content object is produced (a missing or
+  // unreadable item, or one stored as is with no bytes); a compressed empty item leaves content unchanged
+  // and reports true.
+  bool ReadItem(const std::string& name, std::string& content);
+  // Removes the item (if present) and adds it again with data: a new record, the freed slot reused.
+  bool WriteItem(const std::string& name, const std::string& data);
+  bool RemoveItem(const std::string& name);
+  bool Exists(const std::string& name);
+  // Not open: stores null and returns false. The caller releases the enumerator; it may be null when
+  // memory ran out even on true.
+  bool CreateEnum(IFileItemEnum** items);
+
+ private:
+  IFileFileSystem* store_ = nullptr;
+  IFileSystem* fileSystem_ = nullptr;  // set only after a successful Open
+};

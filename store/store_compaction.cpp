@@ -1,0 +1,142 @@
+// Compact: moves every header block to the front of the file, packs the records of the used entries
+// behind them in offset order, and rewrites the chain with as many blocks as the entries need. The file
+// keeps its length; dead bytes end up behind the packed records.
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "store/file_system.h"
+
+namespace FSNS {
+
+namespace {
+
+struct Span {
+  int64_t begin;
+  int64_t end;
+};
+
+}  // namespace
+
+// Rotates [to, from + length) so that the length bytes at from start at to, and what lay between to and
+// from follows them.
+void CFileSystem::MoveBlockDown(int64_t from, int64_t length, int64_t to) {
+  if (from <= to || length <= 0) return;
+  std::vector<uint8_t> between(static_cast<size_t>(from - to));
+  std::vector<uint8_t> moved(static_cast<size_t>(length));
+  stream_->SeekSet(static_cast<int32_t>(to));
+  stream_->Read(between.data(), static_cast<int32_t>(between.size()));
+  stream_->SeekSet(static_cast<int32_t>(from));
+  stream_->Read(moved.data(), static_cast<int32_t>(moved.size()));
+  stream_->SeekSet(static_cast<int32_t>(to));
+  stream_->Write(moved.data(), static_cast<int32_t>(moved.size()));
+  stream_->Write(between.data(), static_cast<int32_t>(between.size()));
+}
+
+// The rotations assume the layout that writers keep: the first block at 35, blocks and records apart from
+// each other and inside the file. Entries whose record cannot be read are dropped from used (their data
+// could never be opened, and moving an unknown length could carry another item's record). Any other
+// overlap makes the store unfit for compaction.
+bool CFileSystem::CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t fileSize) {
+  const int64_t blockSize = BlockSize(header_.blockEntries);
+  std::vector<Span> spans;
+  for (const auto& block : blocks_) spans.push_back({int64_t(block.first), int64_t(block.first) + blockSize});
+  if (spans.front().begin != kFirstBlockOffset) return false;
+
+  std::vector<headerBlockInfo_t> readable;
+  for (const headerBlockInfo_t& entry : used) {
+    Record record;
+    if (!ReadItemHeader(entry.itemOffset, record)) continue;
+    const int64_t begin = PositionOf(entry.itemOffset);
+    const int64_t end = begin + record.header.headerSize + record.header.storedSize;
+    if (end > fileSize) continue;
+    spans.push_back({begin, end});
+    readable.push_back(entry);
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (spans[i].end > fileSize) return false;
+    if (i > 0 && spans[i].begin < spans[i - 1].end) return false;
+  }
+  used.swap(readable);
+  return true;
+}
+
+void CFileSystem::Compact() {
+  if (!HasOpenStream() || readOnly_ || blocks_.empty()) return;
+  const uint32_t n = header_.blockEntries;
+  const int64_t blockSize = BlockSize(n);
+  const int64_t k = static_cast<int64_t>(blocks_.size());
+  try {
+    // 1. Gather the used entries in slot order.
+    std::vector<headerBlockInfo_t> used;
+    for (const auto& [offset, block] : blocks_) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (block[i].IsUsed()) used.push_back(block[i]);
+      }
+    }
+    if (!CompactionIsSafe(used, stream_->GetSize())) return;
+    // 2. A store without items keeps one empty block at 35, so that the chain read from there stays
+    // valid and a later AddItem's block hangs off it.
+    const int64_t needed = std::max<int64_t>(1, (int64_t(used.size()) + n - 1) / n);
+    // 3. Records in offset order (low halves, as readers seek).
+    for (headerBlockInfo_t& entry : used) entry.itemOffset = static_cast<uint32_t>(entry.itemOffset);
+    std::stable_sort(used.begin(), used.end(), [](const headerBlockInfo_t& a, const headerBlockInfo_t& b) {
+      return a.itemOffset < b.itemOffset;
+    });
+
+    // 4. Every further block goes right behind the first; what lay in between moves up by one block.
+    int64_t t = kFirstBlockOffset + blockSize;
+    for (auto it = std::next(blocks_.begin()); it != blocks_.end(); ++it) {
+      const int64_t s = static_cast<int64_t>(it->first);
+      MoveBlockDown(s, blockSize, kFirstBlockOffset + blockSize);
+      for (headerBlockInfo_t& entry : used) {
+        const int64_t offset = static_cast<int64_t>(entry.itemOffset);
+        if (offset < t) continue;
+        if (offset >= s) break;
+        entry.itemOffset += blockSize;
+      }
+      t += blockSize;
+    }
+
+    // 5, 6. Pack the records behind all old block positions.
+    int64_t dataStart = kFirstBlockOffset + k * blockSize;
+    for (headerBlockInfo_t& entry : used) {
+      Record record;
+      ReadItemHeader(entry.itemOffset, record);
+      const int64_t length = int64_t{record.header.headerSize} + record.header.storedSize;
+      MoveBlockDown(static_cast<int64_t>(entry.itemOffset), length, dataStart);
+      entry.itemOffset = static_cast<uint64_t>(dataStart);
+      dataStart += length;
+    }
+
+    // 7, 8. A fresh chain of consecutive blocks from 35, filled in offset order.
+    index_.clear();
+    blocks_.clear();
+    std::vector<uint8_t> bytes(static_cast<size_t>(blockSize), 0);
+    for (int64_t b = 0; b < needed; ++b) {
+      const int64_t offset = kFirstBlockOffset + b * blockSize;
+      std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
+      std::fill(bytes.begin(), bytes.end(), 0);
+      for (uint32_t i = 0; i < n; ++i) {
+        const size_t j = static_cast<size_t>(b * n + i);
+        if (j < used.size()) block[i] = used[j];
+        EncodeEntry(block[i], &bytes[kEntrySize * i]);
+      }
+      StoreU64(&bytes[kEntrySize * n], b + 1 < needed ? static_cast<uint64_t>(offset + blockSize) : 0);
+      blocks_[static_cast<uint64_t>(offset)] = block;
+      stream_->SeekSet(static_cast<int32_t>(offset));
+      stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+
+    // 9.
+    BuildIndex();
+    stream_->SetSize(static_cast<int32_t>(dataStart));
+    stream_->Flush();
+  } catch (const std::bad_alloc&) {
+    // The file is left between its old and new layout; the maps describe what was last read or written.
+    BuildIndex();
+  }
+}
+
+}  // namespace FSNS

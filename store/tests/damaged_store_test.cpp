@@ -1,0 +1,152 @@
+// Stores damaged on purpose: the reader refuses them cleanly, never crashes, hangs or allocates by what a
+// damaged field claims.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "store/tests/store_test_support.h"
+
+namespace {
+
+using namespace store_test;
+using FSNS::LoadU32;
+using FSNS::LoadU64;
+using FSNS::StoreU32;
+using FSNS::StoreU64;
+
+using Bytes = std::vector<uint8_t>;
+
+// Two entries per block: block 1 at 35 holds a.txt and b.png, block 2 holds c.txt.
+const std::string kA = Text(3000, 'a');
+const std::string kB = "plain bytes of b";
+const std::string kC = Text(500, 'c');
+
+size_t Entry(int i) { return 35 + 16 * i; }
+size_t RecordOf(const Bytes& b, int i) { return static_cast<size_t>(LoadU64(&b[Entry(i) + 8])); }
+size_t SecondBlock(const Bytes& b) { return static_cast<size_t>(LoadU64(&b[67])); }
+size_t RecordC(const Bytes& b) { return static_cast<size_t>(LoadU64(&b[SecondBlock(b) + 8])); }
+
+enum Outcome { kReads, kExistsOnly, kAbsent };
+
+struct Case {
+  const char* what;
+  std::function<void(Bytes&)> damage;
+  bool opens;
+  Outcome a, b, c;
+};
+
+class DamagedStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 2));
+    ASSERT_TRUE(store.Add("a.txt", kA));
+    ASSERT_TRUE(store.Add("b.png", kB));
+    ASSERT_TRUE(store.Add("c.txt", kC));
+  }
+  TempFolder folder;
+  fs::path path = folder.File(L"damaged.store");
+};
+
+void ExpectOutcome(Store& store, const char* name, const std::string& content, Outcome outcome,
+                   const char* what) {
+  EXPECT_EQ(store->Exists(name), outcome != kAbsent) << what << ": " << name;
+  const auto read = store.Read(name);
+  if (outcome == kReads) {
+    EXPECT_EQ(read, content) << what << ": " << name;
+  } else {
+    EXPECT_FALSE(read.has_value()) << what << ": " << name;
+  }
+}
+
+TEST_F(DamagedStoreTest, EachDamageHasItsDefinedOutcome) {
+  const Bytes good = ReadLogical(path);
+  const Case cases[] = {
+      {"intact", [](Bytes&) {}, true, kReads, kReads, kReads},
+      {"34 bytes", [](Bytes& b) { b.resize(34); }, false, kAbsent, kAbsent, kAbsent},
+      {"header only", [](Bytes& b) { b.resize(35); }, true, kAbsent, kAbsent, kAbsent},
+      {"checkA", [](Bytes& b) { b[16] = 98; }, false, kAbsent, kAbsent, kAbsent},
+      {"checkB", [](Bytes& b) { b[18] = 101; }, false, kAbsent, kAbsent, kAbsent},
+      {"blockEntries 0", [](Bytes& b) { b[20] = b[21] = 0; }, false, kAbsent, kAbsent, kAbsent},
+      {"magic and creator", [](Bytes& b) { b[0] = 1, b[4] = 'Z', b[9] = 'Z'; }, true, kReads, kReads, kReads},
+      {"blockEntries past the end", [](Bytes& b) { b[20] = b[21] = 0xFF; }, true, kAbsent, kAbsent, kAbsent},
+      {"chain loops to block 1", [](Bytes& b) { StoreU64(&b[SecondBlock(b) + 32], 35); }, true, kReads,
+       kReads, kReads},
+      {"chain loops to itself", [](Bytes& b) { StoreU64(&b[SecondBlock(b) + 32], SecondBlock(b)); }, true,
+       kReads, kReads, kReads},
+      {"chain past the end", [](Bytes& b) { StoreU64(&b[67], b.size() + 100); }, true, kReads, kReads,
+       kAbsent},
+      {"chain to a negative position", [](Bytes& b) { StoreU64(&b[67], 0x80000000u); }, true, kReads, kReads,
+       kAbsent},
+      {"second block cut short", [](Bytes& b) { b.resize(SecondBlock(b) + 20); }, true, kReads, kReads,
+       kAbsent},
+      {"headerSize below 25", [](Bytes& b) { StoreU32(&b[RecordOf(b, 0)], 24); }, true, kAbsent, kReads,
+       kReads},
+      {"headerSize past the end", [](Bytes& b) { StoreU32(&b[RecordOf(b, 0)], 0xFFFFFFF0u); }, true, kAbsent,
+       kReads, kReads},
+      {"name without NUL", [](Bytes& b) { b[RecordOf(b, 1) + 29] = 'x'; }, true, kReads, kAbsent, kReads},
+      {"storedSize past the end", [](Bytes& b) { StoreU32(&b[RecordOf(b, 1) + 8], 0x7FFFFFFF); }, true,
+       kReads, kExistsOnly, kReads},
+      {"huge originalSize", [](Bytes& b) { StoreU32(&b[RecordOf(b, 0) + 16], 0xFFFFFFFFu); }, true, kReads,
+       kReads, kReads},
+      {"broken zlib data", [](Bytes& b) { b[RecordOf(b, 0) + 30 + 10] ^= 0x55; }, true, kExistsOnly, kReads,
+       kReads},
+      {"zlib stream cut short",
+       [](Bytes& b) { StoreU32(&b[RecordC(b) + 8], LoadU32(&b[RecordC(b) + 8]) - 4); }, true, kReads, kReads,
+       kExistsOnly},
+      {"data cut off", [](Bytes& b) { b.resize(b.size() - 1); }, true, kReads, kReads, kExistsOnly},
+      {"unknown method reads as stored", [](Bytes& b) { b[RecordOf(b, 1) + 20] = 7; }, true, kReads, kReads,
+       kReads},
+      {"itemOffset past the end", [](Bytes& b) { StoreU64(&b[Entry(1) + 8], 0x7FFFFF00u); }, true, kReads,
+       kAbsent, kReads},
+      {"itemOffset with a high half",
+       [](Bytes& b) { StoreU64(&b[Entry(1) + 8], RecordOf(b, 1) | (7ull << 32)); }, true, kReads, kReads,
+       kReads},
+      {"entry pointing at another record", [](Bytes& b) { StoreU64(&b[Entry(1) + 8], RecordOf(b, 0)); }, true,
+       kReads, kAbsent, kReads},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = good;
+    c.damage(bytes);
+    WriteLogical(path, bytes);
+    Store store;
+    ASSERT_EQ(store.Open(path, true), c.opens) << c.what;
+    if (!c.opens) continue;
+    store.Names();
+    ExpectOutcome(store, "a.txt", kA, c.a, c.what);
+    ExpectOutcome(store, "b.png", kB, c.b, c.what);
+    ExpectOutcome(store, "c.txt", kC, c.c, c.what);
+  }
+}
+
+// Every byte of a small store overwritten in turn: whatever the result, reading, listing, changing and
+// compacting the store stay safe.
+TEST_F(DamagedStoreTest, NoSingleByteDamageBreaksTheEngine) {
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 2));
+    ASSERT_TRUE(store.Add("a.txt", "aaaaaaaaaaaaaaaa"));
+    ASSERT_TRUE(store.Add("b.png", "bb"));
+    ASSERT_TRUE(store.Add("c", "c"));
+  }
+  const Bytes good = ReadLogical(path);
+  for (size_t i = 0; i < good.size(); ++i) {
+    for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, static_cast<uint8_t>(good[i] ^ 0x10)}) {
+      Bytes bytes = good;
+      bytes[i] = value;
+      WriteLogical(path, bytes);
+      Store store;
+      if (!store.Open(path, false)) continue;
+      for (const std::string& name : store.Names()) store.Read(name);
+      for (const char* name : {"a.txt", "b.png", "c"}) store.Read(name);
+      store->RemoveItem("b.png");
+      store.Add("d", "dd");
+      store->Compact();
+      for (const std::string& name : store.Names()) store.Read(name);
+    }
+  }
+  SUCCEED();
+}
+
+}  // namespace

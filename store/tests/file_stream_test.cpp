@@ -1,0 +1,81 @@
+#include "store/file_stream.h"
+
+#include <gtest/gtest.h>
+
+#include "store/tests/store_test_support.h"
+
+namespace {
+
+using FSNS::COrvoFileStream;
+using store_test::ReadStored;
+using store_test::TempFolder;
+using store_test::WriteStored;
+
+struct StreamOwner {
+  explicit StreamOwner(const std::wstring& path, const wchar_t* mode)
+      : s(COrvoFileStream::OpenPath(path.c_str(), mode)) {}
+  ~StreamOwner() {
+    s->Close();
+    s->DestroySelf(1);
+  }
+  COrvoFileStream* s;
+};
+
+TEST(FileStream, WritesExchangedHalvesAndReadsThemBack) {
+  TempFolder folder;
+  const std::wstring path = folder.File(L"s.bin");
+  const uint8_t data[] = {0x12, 0xAB};
+  {
+    StreamOwner stream(path, L"w+b");
+    ASSERT_FALSE(stream.s->IsClosed());
+    EXPECT_EQ(stream.s->Write(data, 2), 2);
+    EXPECT_EQ(data[0], 0x12) << "the caller's bytes stay as they were";
+    stream.s->SeekSet(0);
+    uint8_t back[2] = {};
+    EXPECT_EQ(stream.s->Read(back, 2), 2);
+    EXPECT_EQ(back[0], 0x12);
+    EXPECT_EQ(back[1], 0xAB);
+  }
+  EXPECT_EQ(ReadStored(path), (std::vector<uint8_t>{0x21, 0xBA}));
+}
+
+TEST(FileStream, PositioningAndSize) {
+  TempFolder folder;
+  const std::wstring path = folder.File(L"s.bin");
+  WriteStored(path, std::vector<uint8_t>(10, 0x11));
+  StreamOwner stream(path, L"r+b");
+  uint8_t byte = 0;
+  stream.s->SeekSet(3);
+  EXPECT_EQ(stream.s->GetSize(), 10);
+  EXPECT_EQ(stream.s->Tell(), 3) << "GetSize leaves the position";
+  stream.s->Seek(5, 1);
+  EXPECT_EQ(stream.s->Tell(), 3) << "origin 1 does nothing";
+  stream.s->Seek(-2, 2);
+  EXPECT_EQ(stream.s->Tell(), 8);
+  stream.s->Seek(1, 0);
+  EXPECT_EQ(stream.s->Tell(), 1);
+  EXPECT_EQ(stream.s->Write(&byte, 0), 0);
+  stream.s->SetSize(2);
+  stream.s->Flush();
+  EXPECT_EQ(stream.s->GetSize(), 10) << "SetSize never shortens";
+  stream.s->Seek(0, 2);
+  EXPECT_EQ(stream.s->Read(&byte, 1), 0);
+}
+
+TEST(FileStream, ClosedStreamDoesNothing) {
+  TempFolder folder;
+  StreamOwner missing(folder.File(L"missing.bin"), L"rb");
+  ASSERT_TRUE(missing.s->IsClosed());
+  uint8_t byte = 7;
+  EXPECT_EQ(missing.s->Read(&byte, 1), 0);
+  EXPECT_EQ(missing.s->Write(&byte, 1), 0);
+  EXPECT_EQ(missing.s->GetSize(), 0);
+  EXPECT_EQ(missing.s->Tell(), 0);
+  missing.s->Close();  // closing twice is harmless
+
+  StreamOwner missingForUpdate(folder.File(L"missing.bin"), L"r+b");
+  EXPECT_TRUE(missingForUpdate.s->IsClosed()) << "r+b creates nothing";
+  EXPECT_FALSE(std::filesystem::exists(folder.File(L"missing.bin")));
+}
+
+}  // namespace

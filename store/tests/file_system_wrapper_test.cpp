@@ -1,0 +1,89 @@
+#include "store/file_system_wrapper.h"
+
+#include <gtest/gtest.h>
+
+#include "store/tests/store_test_support.h"
+
+namespace {
+
+using namespace store_test;
+
+class WrapperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Store store;
+    ASSERT_TRUE(store.Create(path));
+    ASSERT_TRUE(store.Add("update.xml", "<version/>"));
+    ASSERT_TRUE(store.Add("x.png", ""));
+    ASSERT_TRUE(store.Add("x.txt", ""));
+  }
+  TempFolder folder;
+  fs::path path = folder.File(L"version2");
+};
+
+TEST_F(WrapperTest, ReadsItemsAsTheUpdaterSeesThem) {
+  CFileSystemWrapper wrapper;
+  ASSERT_TRUE(wrapper.Open(path.wstring(), 1));
+  struct Case {
+    const char* name;
+    bool read;
+    std::string content;  // what the out text holds afterwards, starting from "unchanged"
+  } cases[] = {
+      {"update.xml", true, "<version/>"},
+      {"missing", false, "unchanged"},
+      {"x.png", false, "unchanged"},  // stored as is with no bytes: no content object
+      {"x.txt", true, "unchanged"},   // compressed empty content: read, text left as it was
+  };
+  for (const Case& c : cases) {
+    std::string content = "unchanged";
+    EXPECT_EQ(wrapper.ReadItem(c.name, content), c.read) << c.name;
+    EXPECT_EQ(content, c.content) << c.name;
+  }
+  EXPECT_TRUE(wrapper.Exists("x.png"));
+  EXPECT_FALSE(wrapper.WriteItem("new", "data")) << "opened read-only";
+  EXPECT_FALSE(wrapper.Open(path.wstring(), 0)) << "already open";
+}
+
+TEST_F(WrapperTest, WriteItemReplacesAndLeavesTheOldRecordDead) {
+  const auto length = fs::file_size(path);
+  {
+    CFileSystemWrapper wrapper;
+    ASSERT_TRUE(wrapper.Open(path.wstring(), 0));
+    ASSERT_TRUE(wrapper.WriteItem("update.xml", "<version ver=\"2\"/>"));
+    ASSERT_TRUE(wrapper.WriteItem("fresh.txt", "new"));
+    IFileItemEnum* items = nullptr;
+    ASSERT_TRUE(wrapper.CreateEnum(&items));
+    int count = 0;
+    for (; !items->IsEnd(); items->Next()) count += std::string(items->GetName()) == "update.xml";
+    items->Release();
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(wrapper.RemoveItem("fresh.txt"));
+    EXPECT_FALSE(wrapper.RemoveItem("fresh.txt"));
+  }
+  EXPECT_GT(fs::file_size(path), length);
+  CFileSystemWrapper reader;
+  ASSERT_TRUE(reader.Open(path.wstring(), 1));
+  std::string content;
+  ASSERT_TRUE(reader.ReadItem("update.xml", content));
+  EXPECT_EQ(content, "<version ver=\"2\"/>");
+  EXPECT_FALSE(reader.Exists("fresh.txt"));
+}
+
+TEST_F(WrapperTest, NotOpenReportsFalse) {
+  CFileSystemWrapper wrapper;
+  ASSERT_FALSE(wrapper.Open(folder.File(L"missing"), 1));
+  std::string content = "kept";
+  EXPECT_FALSE(wrapper.ReadItem("update.xml", content));
+  EXPECT_EQ(content, "kept");
+  EXPECT_FALSE(wrapper.WriteItem("a", "b"));
+  EXPECT_FALSE(wrapper.RemoveItem("update.xml"));
+  EXPECT_FALSE(wrapper.Exists("update.xml"));
+  IFileItemEnum* items = reinterpret_cast<IFileItemEnum*>(&content);
+  EXPECT_FALSE(wrapper.CreateEnum(&items));
+  EXPECT_EQ(items, nullptr);
+  // A later Open on the same wrapper starts from a new store object.
+  EXPECT_TRUE(wrapper.Open(path.wstring(), 1));
+  EXPECT_TRUE(wrapper.Exists("update.xml"));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Shared pieces of the store tests: a fresh temporary folder per test, raw access to a store file's
+// logical bytes, and an owner for a store object that closes before it releases.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/file_file_system.h"
+#include "store/item_coding.h"
+#include "store/store_format.h"
+
+namespace store_test {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    static int counter = 0;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ =
+        fs::temp_directory_path() / ("store-test-" + std::to_string(stamp) + "-" + std::to_string(++counter));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const fs::path& path() const { return path_; }
+  std::wstring File(const std::wstring& name) const { return (path_ / name).wstring(); }
+
+ private:
+  fs::path path_;
+};
+
+// The file's bytes as stored on disk.
+inline std::vector<uint8_t> ReadStored(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void WriteStored(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+// The file's logical bytes (the nibble exchange undone), and back.
+inline std::vector<uint8_t> ReadLogical(const fs::path& path) {
+  std::vector<uint8_t> bytes = ReadStored(path);
+  for (uint8_t& b : bytes) b = FSNS::SwapNibbles(b);
+  return bytes;
+}
+inline void WriteLogical(const fs::path& path, std::vector<uint8_t> bytes) {
+  for (uint8_t& b : bytes) b = FSNS::SwapNibbles(b);
+  WriteStored(path, bytes);
+}
+
+// One store object, closed and released at scope end.
+class Store {
+ public:
+  Store() : store_(FSNS::CreateFileFileSystem()) {}
+  ~Store() {
+    if (items_ != nullptr) items_->Close();
+    store_->Release();
+  }
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  bool Create(const fs::path& path, uint16_t entries = 50) {
+    return Bind(store_->Create(path.c_str(), entries));
+  }
+  bool Open(const fs::path& path, bool readOnly = false) {
+    return Bind(store_->Open(path.c_str(), readOnly));
+  }
+  IFileSystem* operator->() const { return items_; }
+
+  bool Add(const std::string& name, const std::string& data) {
+    return items_->AddItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
+  }
+  // The item's content, or nothing when OpenItem yields no item.
+  std::optional<std::string> Read(const std::string& name) {
+    IFileContentItem* item = nullptr;
+    items_->OpenItem(name.c_str(), &item);
+    if (item == nullptr) return std::nullopt;
+    std::string content(
+        static_cast<const char*>(item->GetData()) ? static_cast<const char*>(item->GetData()) : "",
+        static_cast<size_t>(item->GetSize()));
+    item->Release();
+    return content;
+  }
+  // Names in enumeration order.
+  std::vector<std::string> Names() {
+    IFileItemEnum* items = nullptr;
+    items_->CreateEnum(&items);
+    std::vector<std::string> names;
+    for (; !items->IsEnd(); items->Next()) names.push_back(items->GetName());
+    items->Release();
+    return names;
+  }
+
+ private:
+  bool Bind(bool ok) {
+    if (ok) items_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
+    return ok;
+  }
+
+  IFileFileSystem* store_;
+  IFileSystem* items_ = nullptr;
+};
+
+// Some bytes that compress well, of a given length.
+inline std::string Text(size_t length, char seed = 'a') {
+  std::string text(length, ' ');
+  for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(seed + (i * 7 % 13));
+  return text;
+}
+
+}  // namespace store_test
