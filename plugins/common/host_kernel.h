@@ -9,14 +9,14 @@ using PluginFactory = IMiniComBase* (*)();
 
 class IHostKernel {
  public:
-  virtual void* DestroySelf(unsigned int flags) = 0;                    // 0
+  virtual void* DestroySelf(unsigned int flags) = 0;                       // 0
   virtual bool RegisterPlugin(const char* id, PluginFactory factory) = 0;  // 1: result ignored
-  virtual void Reserved2() = 0;                                         // 2..6: not called
+  virtual void Reserved2() = 0;                                            // 2..6: not called
   virtual void Reserved3() = 0;
   virtual void Reserved4() = 0;
   virtual void Reserved5() = 0;
   virtual void Reserved6() = 0;
-  virtual IMiniComBase* GetService(const char* id) = 0;                 // 7: borrowed, or null
+  virtual IMiniComBase* GetService(const char* id) = 0;  // 7: borrowed, or null
 
  protected:
   ~IHostKernel() = default;

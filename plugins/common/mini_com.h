@@ -13,10 +13,10 @@
 
 class IMiniComBase {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;                         // 0
-  virtual int32_t AddRef() = 0;                           // 1
-  virtual int32_t Release() = 0;                          // 2
-  virtual bool QueryInterface(int32_t, int32_t) = 0;      // 3: answers false
+  PRAVIK_MINICOM_DESTRUCTOR_SLOT;                     // 0
+  virtual int32_t AddRef() = 0;                       // 1
+  virtual int32_t Release() = 0;                      // 2
+  virtual bool QueryInterface(int32_t, int32_t) = 0;  // 3: answers false
 
  protected:
   ~IMiniComBase() = default;
@@ -30,11 +30,10 @@ class CBaseMiniComImplT : public Iface {
  public:
   void* DestroySelf(unsigned int flags) override {
     Impl* self = static_cast<Impl*>(this);
-    if (flags & 1) {
-      delete self;
-    } else {
-      self->~Impl();
-    }
+    // Impl is the most derived class, so its destructor and the global deallocation free exactly what
+    // the factory's new made.
+    self->~Impl();
+    if (flags & 1) ::operator delete(self);
     return self;
   }
 
