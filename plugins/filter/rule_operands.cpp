@@ -1,6 +1,8 @@
 #include "plugins/filter/rule_operands.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/lexical_cast.hpp>
+#include <boost/tokenizer.hpp>
 
 #include <ctime>
 #include <limits>
@@ -36,19 +38,48 @@ int64_t LocalOffsetAt(int64_t instant) {
   return asUtc - instant;
 }
 
-}  // namespace
+// The date reader's own token rules: cut at these characters, runs of them count as one cut.
+constexpr char kDateSeparators[] = ",-. /";
 
-boost::optional<int32_t> TimeOperand(const std::string& text) {
-  int64_t days = 0;
+// Rule dates may name any year from 1400 to 10000, but the date reader stops at 9999. Year 10000 has the
+// calendar of 9600 (both leap years, one 400-year cycle apart), so such a date is read with 9600 in its
+// place and moved on by that cycle. Throws as the reader does when the month or day cannot be read.
+boost::optional<int64_t> DaysOfYear10000Date(const std::string& text) {
+  constexpr int64_t kDaysPer400Years = 146097;
+  const boost::char_separator<char> separators(kDateSeparators);
+  const boost::tokenizer<boost::char_separator<char>> tokens(text, separators);
+  auto token = tokens.begin();
+  if (token == tokens.end() || boost::lexical_cast<unsigned short>(*token) != 10000) return boost::none;
+  std::string shifted = "9600";
+  ++token;
+  for (int kept = 0; kept < 2 && token != tokens.end(); ++kept, ++token) shifted += "-" + *token;
+  const boost::gregorian::date date = boost::gregorian::from_string(shifted);
+  return (date - boost::gregorian::date(1970, 1, 1)).days() + kDaysPer400Years;
+}
+
+// Days from 1970-01-01 to the date the text names, or none when it names no date.
+boost::optional<int64_t> DaysSince1970(const std::string& text) {
   try {
     const boost::gregorian::date date = boost::gregorian::from_string(text);
     if (date.is_special()) return boost::none;
-    days = (date - boost::gregorian::date(1970, 1, 1)).days();
+    return static_cast<int64_t>((date - boost::gregorian::date(1970, 1, 1)).days());
   } catch (...) {
-    // Any failure of the date reader, whatever it throws, means the date cannot be read.
+    // Any failure of the date reader, whatever it throws, means the date cannot be read, unless the
+    // failure was only the year 10000.
+  }
+  try {
+    return DaysOfYear10000Date(text);
+  } catch (...) {
     return boost::none;
   }
-  const int32_t t = Low32(days * 86400);
+}
+
+}  // namespace
+
+boost::optional<int32_t> TimeOperand(const std::string& text) {
+  const boost::optional<int64_t> days = DaysSince1970(text);
+  if (!days) return boost::none;
+  const int32_t t = Low32(*days * 86400);
   if (t < 0) return t;
   return Low32(static_cast<int64_t>(t) - LocalOffsetAt(t));
 }

@@ -68,9 +68,10 @@ TEST_F(BrantelTimeZoneTest, DatesMeanTheirLocalMidnight) {
       {"less", "2024-07-15", jul - 1, true},
       {"include", "2024-07-15", 0, true},  // text operators on a readable date: always true
       {"false", "2024-07-15", 0, true},
-      {"EQUAL", "2024-07-15", jul, true},     // an operator with capitals is "equal"
-      {"equal", "1969-12-31", -86400, true},  // dates before 1970 are not shifted
-      {"true", "2024-02-30", jan, false},     // an unreadable date never matches
+      {"EQUAL", "2024-07-15", jul, true},       // an operator with capitals is "equal"
+      {"equal", "1969-12-31", -86400, true},    // dates before 1970 are not shifted
+      {"equal", "10000-01-01", -769664, true},  // nor are dates whose low 32 bits are negative
+      {"true", "2024-02-30", jan, false},       // an unreadable date never matches
       {"false", "1399-01-01", jan, false},
       {"more", "", jan, false},
   };

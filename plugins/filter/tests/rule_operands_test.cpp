@@ -56,6 +56,22 @@ TEST(RuleOperandsTest, DatesBefore1970AreNotShifted) {
   }
 }
 
+// Year 10000 lies in the accepted range although boost's reader stops at 9999. Its seconds since 1970 do
+// not fit in 32 bits; the low 32 bits of its first nine days are negative, so they are not shifted either.
+TEST(RuleOperandsTest, Year10000IsReadAndKeepsTheLow32Bits) {
+  const struct {
+    const char* text;
+    boost::optional<int32_t> value;
+  } cases[] = {
+      {"10000-01-01", -769664},     {"10000/Jan/09 12:00", -78464}, {"10000.1.1", -769664},
+      {"10000-02-30", boost::none}, {"10000-13-01", boost::none},   {"10000-01", boost::none},
+      {"10000", boost::none},       {"10000-Foo-01", boost::none},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, TimeOperand(c.text)) << c.text;
+  EXPECT_TRUE(TimeOperand("10000-02-29")) << "10000 is a leap year";
+  EXPECT_TRUE(TimeOperand("9999-12-31"));
+}
+
 TEST(RuleOperandsTest, DatesAcceptTheReadersSpellings) {
   const auto reference = TimeOperand("2024-03-05");
   ASSERT_TRUE(reference);
