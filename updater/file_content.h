@@ -1,0 +1,20 @@
+// Whole-text reads and writes of a store item or a plain file, named by a store entry path: a store file
+// path, "@", and an item name, split at the last "@". Without "@", or with nothing after it, the path (or
+// its left part) names a plain file.
+#pragma once
+
+#include <string>
+
+struct StoreEntryPath {
+  std::wstring storePath;  // the store file, or the plain file when itemName is empty
+  std::wstring itemName;   // empty for a plain file
+
+  static StoreEntryPath Split(const std::wstring& path);
+};
+
+// Item: true when the store opened and held the item (out unchanged otherwise). Plain file: true exactly
+// when the file opened; files of 2 GiB or more read as empty or in part.
+bool ReadFileContent(const std::wstring& path, std::string& out);
+// Item: the store file must exist; true when the item was written. Plain file: created or truncated; true
+// exactly when it opened.
+bool WriteFileContent(const std::wstring& path, const std::string& text);

@@ -1,0 +1,6 @@
+#include "updater/notify_center.h"
+
+CNotifyCenter& CNotifyCenter::GetInstance() {
+  static CNotifyCenter hub;
+  return hub;
+}

@@ -1,0 +1,165 @@
+#include "updater/update_configs.h"
+
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<char> Bytes(const std::string& text) { return std::vector<char>(text.begin(), text.end()); }
+
+TEST(UpdateXmlConfig, ReadsEveryValueOfADescription) {
+  CUpdateXmlConfig config;
+  ASSERT_TRUE(config.LoadFromBuffer(
+      Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<version ver=\"4.3\" next=\"http://h/4.4.xml\" milestone=\"m\">\n"
+            "  <note>Fixes &amp; more</note>\n"
+            "  <files base=\"b\">\n"
+            "    <file name=\"p\" crc=\"4294967295\" uri=\"http://h/p1\" compress=\"-2\" check=\"7\"/>\n"
+            "  </files>\n"
+            "</version>\n")));
+  EXPECT_EQ(config.GetVer(), "4.3");
+  EXPECT_EQ(config.GetNext(), "http://h/4.4.xml");
+  EXPECT_EQ(config.milestone, "m");
+  EXPECT_EQ(config.GetNote(), "Fixes & more");
+  EXPECT_EQ(config.files.base, "b");
+  ASSERT_EQ(config.files.files.size(), 1u);
+  const CFileInfoConfig& file = *config.files.files.front();
+  EXPECT_EQ(file.name, "p");
+  EXPECT_EQ(file.crc, 4294967295u);
+  EXPECT_EQ(file.compress, -2);
+  EXPECT_EQ(file.check, 7);
+  EXPECT_EQ(config.GetUris(), (std::vector<std::string>{"http://h/p1"}));
+}
+
+TEST(UpdateXmlConfig, DocumentsThatFailToLoad) {
+  const char* cases[] = {
+      "<version><files><file crc=\"abc\"/></files></version>",
+      "<version><files><file crc=\" 5\"/></files></version>",
+      "<version><files><file crc=\"5x\"/></files></version>",
+      "<version><files><file crc=\"4294967296\"/></files></version>",
+      "<version><files><file compress=\"2147483648\"/></files></version>",
+      "<version><files><file check=\"1.5\"/></files></version>",
+      "<version ver=\"1\">",
+      "not xml at all",
+  };
+  for (const char* text : cases) {
+    CUpdateXmlConfig config;
+    EXPECT_FALSE(config.LoadFromBuffer(Bytes(text))) << text;
+  }
+}
+
+TEST(UpdateXmlConfig, DocumentsThatLoadWithEmptyOrPartialValues) {
+  struct Case {
+    const char* text;
+    const char* ver;
+    std::vector<std::string> uris;
+  };
+  const Case cases[] = {
+      {"", "", {}},
+      {"<other ver=\"9\"><files><file uri=\"u\"/></files></other>", "", {}},
+      {"<version ver=\"2\"><files><file crc=\"\" uri=\"u\"/></files></version>", "2", {"u"}},
+      {"<version ver=\"2\"><files><file uri=\"a\"/><file name=\"x\"/><file uri=\"c\"/></files></version>",
+       "2",
+       {"a", "", "c"}},
+      {"<version ver=\"1\"/><!-- second root ignored? -->", "1", {}},
+      {"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><version ver=\"\xC3\xA4\"/>", "\xC3\xA4", {}},
+  };
+  for (const Case& c : cases) {
+    CUpdateXmlConfig config;
+    ASSERT_TRUE(config.LoadFromBuffer(Bytes(c.text))) << c.text;
+    EXPECT_EQ(config.GetVer(), c.ver) << c.text;
+    EXPECT_EQ(config.GetUris(), c.uris) << c.text;
+  }
+}
+
+TEST(UpdateXmlConfig, DeeplyNestedDocumentIsRefusedWithoutExhaustingTheStack) {
+  std::string text = "<version ver=\"1\">";
+  for (int i = 0; i < 200000; ++i) text += "<a>";
+  for (int i = 0; i < 200000; ++i) text += "</a>";
+  text += "</version>";
+  CUpdateXmlConfig config;
+  EXPECT_FALSE(config.LoadFromBuffer(Bytes(text)));
+}
+
+TEST(UpdateXmlConfig, NoteKeepsItsWhiteSpaceAndJoinsCdata) {
+  CUpdateXmlConfig config;
+  ASSERT_TRUE(config.LoadFromBuffer(
+      Bytes("<version><note>\n\n    line one\n  <![CDATA[<b>two</b>]]>  </note></version>")));
+  EXPECT_EQ(config.GetNote(), "\n\n    line one\n  <b>two</b>  ");
+}
+
+TEST(UpdateXmlConfig, OnlyTheFirstVersionElementCounts) {
+  CUpdateXmlConfig config;
+  ASSERT_TRUE(config.LoadFromBuffer(Bytes("<root/>")));
+  ASSERT_TRUE(config.LoadFromBuffer(Bytes("<version ver=\"1\" next=\"n1\"/>")));
+  EXPECT_EQ(config.GetNext(), "n1");
+}
+
+TEST(UpdateXmlConfig, MissingValuesKeepThePreviousOnes) {
+  CUpdateXmlConfig config;
+  ASSERT_TRUE(config.LoadFromBuffer(Bytes("<version ver=\"1\" next=\"n\"><note>x</note></version>")));
+  ASSERT_TRUE(config.LoadFromBuffer(Bytes("<version ver=\"2\" next=\"\"/>")));
+  EXPECT_EQ(config.GetVer(), "2");
+  EXPECT_EQ(config.GetNext(), "n");
+  EXPECT_EQ(config.GetNote(), "x");
+}
+
+TEST(XmlSerializer, LocalVersionFileIsWrittenAsFourLines) {
+  XmlNS::XmlTree tree;
+  XmlNS::CXmlSerializer root(&tree, "version", true);
+  CLocalUpdateXmlConfig config;
+  config.ver = "4.3";
+  config.next = "N";
+  config.Serialize(root, false);
+  EXPECT_EQ(root.ToXmlString(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<version ver=\"4.3\" next=\"N\">\n"
+            "\t<files base=\"\"/>\n"
+            "</version>\n");
+}
+
+TEST(XmlSerializer, WrittenValuesAreEscapedAndReadBackUnchanged) {
+  XmlNS::XmlTree tree;
+  XmlNS::CXmlSerializer root(&tree, "version", true);
+  CLocalUpdateXmlConfig written;
+  written.ver = "1 & \"2\" <3>";
+  written.next = "http://h/a?b=1&c='2'";
+  auto file = boost::make_shared<CFileInfoConfig>();
+  file->uri = "u";
+  file->crc = 4000000000u;
+  file->compress = -1;
+  written.files.files.push_back(file);
+  written.Serialize(root, false);
+  std::string text = root.ToXmlString();
+
+  XmlNS::XmlTree parsed = XmlNS::ParseXml(text);
+  XmlNS::CXmlSerializer view(&parsed, "version");
+  CLocalUpdateXmlConfig read;
+  read.Serialize(view, true);
+  EXPECT_EQ(read.ver, written.ver);
+  EXPECT_EQ(read.next, written.next);
+  ASSERT_EQ(read.files.files.size(), 1u);
+  EXPECT_EQ(read.files.files.front()->crc, 4000000000u);
+  EXPECT_EQ(read.files.files.front()->compress, -1);
+}
+
+TEST(XmlSerializer, ViewsAddWhatIsMissingAndNamesAreNotPaths) {
+  XmlNS::XmlTree tree;
+  XmlNS::CXmlSerializer root(&tree, "version");
+  root.PutAttribute("a.b", "1");
+  root.PutChildText("x.y", "t");
+  EXPECT_EQ(root.GetAttribute("a.b"), "1");
+  EXPECT_EQ(root.GetChildText("x.y"), "t");
+  EXPECT_EQ(root.GetAttribute("missing"), "");
+  EXPECT_EQ(root.GetChildText("missing"), "");
+  root.PutAttribute("a.b", "2");
+  EXPECT_EQ(root.GetAttribute("a.b"), "2");
+  root.GetChild("files")->PutAttribute("base", "b");
+  EXPECT_EQ(root.GetChild("files")->GetAttribute("base"), "b");
+  EXPECT_EQ(tree.get_child("version").count("files"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The config classes of the two XML dialects with the root element `version`: the update description
+// published by the server and the local version file. Serialize reads (load) or writes the values.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "updater/xml_serializer.h"
+
+class CFileInfoConfig {
+ public:
+  virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+
+  std::string name;
+  uint32_t crc = 0;
+  std::string uri;
+  int32_t compress = 0;
+  int32_t check = 0;
+};
+
+class CFileConfigListSection {
+ public:
+  virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+
+  std::list<boost::shared_ptr<CFileInfoConfig>> files;
+  std::string base;
+};
+
+class CLocalUpdateXmlConfig {
+ public:
+  virtual ~CLocalUpdateXmlConfig() = default;
+  virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+
+  std::string ver;
+  std::string next;
+  CFileConfigListSection files;
+};
+
+class CUpdateXmlConfig {
+ public:
+  virtual ~CUpdateXmlConfig() = default;
+  virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+
+  // Parses a description and loads it from its first top-level `version` element (an empty one when there
+  // is none). False for text the XML reader rejects or a number that does not convert.
+  bool LoadFromBuffer(const std::vector<char>& body);
+
+  std::string GetVer() const { return ver; }
+  std::string GetNext() const { return next; }
+  std::string GetNote() const { return note; }
+  // The `uri` of every `file` entry in document order, empty ones included.
+  std::vector<std::string> GetUris() const;
+
+  std::string note;
+  std::string ver;
+  std::string next;
+  std::string milestone;
+  CFileConfigListSection files;
+};
