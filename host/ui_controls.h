@@ -1,0 +1,80 @@
+// Stand-in host controls: a named control with children, a text, style names, a click handler and the
+// action interfaces it was made with. Counted; a live count shows leaks and early frees.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugins/common/mini_com.h"
+#include "plugins/hotkey/ui/host_control_interfaces.h"
+
+namespace OskenarUi {
+
+class StandInControl;
+
+class EditAction final : public Orvo::UI::IEditViewAction {
+ public:
+  void* DestroySelf(unsigned int) override { return this; }
+  void SetTextChangedCallback(Orvo::UI::ITextChangedCallback* callback) override;
+
+  ~EditAction();
+  IMiniComBase* callback = nullptr;  // one reference
+};
+
+class ListAction final : public Orvo::UI::ISimpleListBoxAction {
+ public:
+  void* DestroySelf(unsigned int) override { return this; }
+  void AddListItem(Orvo::UI::INativeControl* row) override;
+  void RemoveAllItems() override;
+
+  ~ListAction();
+  std::vector<Orvo::UI::INativeControl*> items;  // one reference each
+  int removeAllCount = 0;
+};
+
+class ContainerAction final : public Orvo::UI::IContainerAction {
+ public:
+  void* DestroySelf(unsigned int) override { return this; }
+};
+
+class TextViewAction final : public Orvo::UI::ITextViewAction {
+ public:
+  void* DestroySelf(unsigned int) override { return this; }
+};
+
+class StandInControl final : public CBaseMiniComImplT<StandInControl, Orvo::UI::INativeControl> {
+ public:
+  StandInControl(std::string name, unsigned actions);
+
+  void* QueryAction(const char* actionName) override;
+  Orvo::UI::INativeControl* FindChild(const char* childName) override;
+  void ApplyStyleName(const char* styleName) override;
+  void SetText(const wchar_t* text) override;
+  const wchar_t* GetText() override;
+  void SetClickHandler(Orvo::UI::IGuiNotifyEvent* handler) override;
+
+  static int Live();
+
+  const std::string& Name() const { return name_; }
+  void AddChild(StandInControl* child);  // takes a reference
+
+  int queryActionCount = 0;
+  std::vector<std::string> styleNames;
+  IMiniComBase* clickHandler = nullptr;  // one reference
+  EditAction editAction;
+  ListAction listAction;
+
+ private:
+  friend class CBaseMiniComImplT<StandInControl, Orvo::UI::INativeControl>;
+  ~StandInControl();
+
+  std::string name_;
+  unsigned actions_;
+  std::wstring text_;
+  std::vector<StandInControl*> children_;  // one reference each
+  ContainerAction containerAction_;
+  TextViewAction textViewAction_;
+};
+
+}  // namespace OskenarUi

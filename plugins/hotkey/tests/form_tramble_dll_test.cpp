@@ -1,0 +1,121 @@
+// The whole settings page as the host drives it: Tramble.dll loaded beside the stand-in host, the
+// settings event raised with a host form, key presses and clicks delivered through the plug-in's
+// callback objects, and the window destroyed at the end.
+#include <gtest/gtest.h>
+
+#include "plugins/hotkey/tests/support/tramble_host.h"
+#include "plugins/hotkey/tests/ui_test_host.h"
+
+namespace {
+
+using Orvo::UI::INativeControl;
+using Orvo::UI::INativeForm;
+using ui_test::CountOf;
+using ui_test::StandIn;
+
+const char kSetting[] = "core.ui.systemsetting";
+
+class TrambleSettingsTest : public tramble_test::TrambleHostTest {
+ protected:
+  void SetUp() override {
+    TrambleHostTest::SetUp();
+    ui_test::SetLanguageTexts();
+    StandIn()->Connect();
+    WriteDefaults(ui_test::DefaultTableText());
+    liveControls_ = StandIn()->LiveControls();
+    liveForms_ = StandIn()->LiveForms();
+
+    form_ = StandIn()->CreateForm();
+    apply_ = AddControl(form_, "btn_apply");
+    ok_ = AddControl(form_, "btn_ok");
+    INativeControl* pages = AddControl(form_, "pages");
+    INativeControl* pager = StandIn()->CreateControl("hotkey_pager", OskenarUi::kContainerAction);
+    StandIn()->AddChild(pages, pager);
+    pager->Release();
+    list_ = StandIn()->CreateControl("hotkey_cell_list", OskenarUi::kSimpleListBoxAction);
+    reset_ = StandIn()->CreateControl("btn_reset", 0);
+    StandIn()->AddChild(pager, list_);
+    StandIn()->AddChild(pager, reset_);
+    list_->Release();
+    reset_->Release();
+  }
+
+  void TearDown() override {
+    form_->Release();
+    TrambleHostTest::TearDown();
+    EXPECT_EQ(liveControls_, StandIn()->LiveControls());
+    EXPECT_EQ(liveForms_, StandIn()->LiveForms());
+  }
+
+  static INativeControl* AddControl(INativeForm* form, const char* name) {
+    INativeControl* control = StandIn()->CreateControl(name, 0);
+    StandIn()->AddFormControl(form, control);
+    control->Release();
+    return control;
+  }
+
+  INativeControl* Edit(int row) const { return StandIn()->ListItem(list_, row)->FindChild("hotkey_edit"); }
+
+  INativeForm* form_ = nullptr;
+  INativeControl* apply_ = nullptr;
+  INativeControl* ok_ = nullptr;
+  INativeControl* list_ = nullptr;
+  INativeControl* reset_ = nullptr;
+  int liveControls_ = 0;
+  int liveForms_ = 0;
+};
+
+TEST_F(TrambleSettingsTest, SettingsEventBuildsThePageThatAppliesAndEndsWithTheWindow) {
+  Load();
+  IMiniComBase* plugin = CreatePlugin();
+  ASSERT_NE(nullptr, plugin);
+  tramble_test::CountingListener listener;
+  SetListener(plugin, listener.AsBase());
+
+  ASSERT_EQ(1, OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)));
+  ASSERT_EQ(1, StandIn()->ListenerCount(form_));
+  ASSERT_EQ(14, StandIn()->ListItemCount(list_));
+  EXPECT_EQ(L"~CreateNewEditor",
+            std::wstring(StandIn()->ListItem(list_, 1)->FindChild("hotkey_name")->GetText()));
+  EXPECT_EQ(L"CTRL+N", std::wstring(Edit(1)->GetText()));
+  ASSERT_EQ(1, StandIn()->ShortcutSwitchCallCount());
+  EXPECT_EQ(0, StandIn()->ShortcutSwitchCall(0));
+
+  // A key press in the first function row, refused and then accepted.
+  bool handled = false;
+  ASSERT_TRUE(StandIn()->PressKey(Edit(1), 0x200 | 'R', &handled));
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(std::vector<std::wstring>{L"~HotKeyConflict"}, ui_test::ShownHints());
+  ASSERT_TRUE(StandIn()->PressKey(Edit(1), 0x200 | 'E', &handled));
+  EXPECT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
+
+  ASSERT_TRUE(StandIn()->Click(ok_));
+  EXPECT_EQ(std::vector<std::string>{"frame|main|CreateNewEditor|CTRL+E"}, listener.calls());
+  const std::string saved = tramble_test::ReadFileBytes(UserFile());
+  EXPECT_NE(std::string::npos, saved.find("\"key\": \"CTRL+E\"")) << saved;
+  EXPECT_NE(std::string::npos, TableText(plugin).find("CTRL+E"));
+
+  ASSERT_TRUE(StandIn()->Click(reset_));
+  EXPECT_EQ(ui_test::DefaultTableText(), tramble_test::ReadFileBytes(UserFile()));
+  EXPECT_EQ(1u + 6u, listener.calls().size()) << "Reset tells the host of every default entry";
+  EXPECT_EQ(L"CTRL+N", std::wstring(Edit(1)->GetText()));
+
+  StandIn()->DestroyWindow(form_);
+  EXPECT_EQ(0, StandIn()->ListenerCount(form_));
+  EXPECT_EQ(1, CountOf(form_));
+  ASSERT_EQ(2, StandIn()->ShortcutSwitchCallCount());
+  EXPECT_EQ(1, StandIn()->ShortcutSwitchCall(1));
+  // The host's buttons still hold their handlers; a late click reaches nothing that is gone.
+  EXPECT_TRUE(StandIn()->Click(apply_));
+  EXPECT_EQ(7u, listener.calls().size());
+
+  SetListener(plugin, nullptr);
+  OskenarReleaseObject(plugin);
+  // The host lets go of its controls' handlers before the library goes away.
+  form_->Release();
+  form_ = StandIn()->CreateForm();
+  Unload();
+  EXPECT_EQ(0, listener.refs());
+}
+
+}  // namespace
