@@ -1,0 +1,93 @@
+#include "plugins/hotkey/file_io.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "store/utf_convert.h"
+
+namespace {
+
+// Owns a file handle for one whole-file read or write.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+bool EndsWithSeparator(const std::wstring& folder) {
+  const wchar_t last = folder.back();
+  return last == L'\\' || last == L'/' || last == L':';
+}
+
+}  // namespace
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+  if (name.empty()) return folder;
+  if (folder.empty() || EndsWithSeparator(folder)) return folder + name;
+  return folder + L'\\' + name;
+}
+
+std::wstring JoinPath(const std::wstring& folder, const std::string& name) {
+  return JoinPath(folder, Utf8ToUtf16(name));
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return std::string();
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return std::string();
+  if (static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<size_t>::max() / 2) {
+    return std::string();
+  }
+  try {
+    std::string text(static_cast<size_t>(size.QuadPart), '\0');
+    size_t done = 0;
+    while (done < text.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
+      DWORD read = 0;
+      if (!ReadFile(file.get(), &text[done], chunk, &read, nullptr)) return std::string();
+      if (read == 0) break;
+      done += read;
+    }
+    text.resize(done);
+    return text;
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+bool WriteWholeFile(const std::wstring& path, const std::string& text) {
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), text.data() + done, chunk, &written, nullptr) || written == 0) break;
+    done += written;
+  }
+  return true;
+}
+
+PathKind QueryPath(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
+}
+
+void CreateOneFolder(const std::wstring& path) { CreateDirectoryW(path.c_str(), nullptr); }

@@ -1,0 +1,24 @@
+// Whole-file reads and writes and path joining for the shortcut files. Paths are wide; contents are bytes.
+#pragma once
+
+#include <string>
+
+// folder + "\" + name, with no separator added when the folder is empty or already ends in a backslash,
+// slash or colon. An empty name leaves the folder unchanged.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+// The same for a UTF-8 name.
+std::wstring JoinPath(const std::wstring& folder, const std::string& name);
+
+// The file's bytes, or the empty text when it cannot be opened or read.
+std::string ReadWholeFile(const std::wstring& path);
+
+// Replaces the file's content with text. True when the file could be opened for writing; later write
+// errors are not reported.
+bool WriteWholeFile(const std::wstring& path, const std::string& text);
+
+enum class PathKind { kMissing, kFolder, kFile };
+// What the path names; a path that cannot be queried (access denied, among others) counts as missing.
+PathKind QueryPath(const std::wstring& path);
+
+// Creates the last level of path as a folder; failures are ignored.
+void CreateOneFolder(const std::wstring& path);

@@ -1,0 +1,85 @@
+#include "plugins/hotkey/hotkey_config_manager_impl.h"
+
+#include "plugins/common/helper/FileSystemWrapper.h"
+#include "plugins/hotkey/file_io.h"
+#include "plugins/hotkey/user_files.h"
+
+namespace {
+
+const char kDefaultsStore[] = "config.fs";
+const char kTableItem[] = "hotkey.json";
+const char kUserTableFile[] = "hotkey.json";
+
+}  // namespace
+
+IHotKeyConfigManager* GetHotKeyConfigManager() { return &CHotKeyConfigManagerImpl::GetInstance(); }
+
+CHotKeyConfigManagerImpl::CHotKeyConfigManagerImpl()
+    : keyNames_(MakeKeyNames()), occupiedKeys_(MakeOccupiedKeys()) {
+  defaultText_ = ReadDefaultHotKeys();
+  // Without a data folder from the host there is no user file: nothing is read from or written to the
+  // process's current folder.
+  const std::wstring folder = GetUserDataFolder();
+  if (!folder.empty()) userFilePath_ = JoinPath(folder, std::string(kUserTableFile));
+  LoadTable();
+}
+
+CHotKeyConfigManagerImpl::~CHotKeyConfigManagerImpl() {
+  occupiedKeys_.clear();
+  functionKeys_.clear();
+  keyNames_.clear();
+  IHotKeyChangeListener* held = listener_;
+  listener_ = nullptr;
+  if (held != nullptr) held->Release();
+}
+
+void CHotKeyConfigManagerImpl::LoadTable() {
+  const std::string userText = ReadWholeFile(userFilePath_);
+  if (!userText.empty()) {
+    ParseHotKeyTable(userText, entries_);
+    AddFunctionKeys(entries_, functionKeys_);
+  }
+  if (!entries_.empty()) return;
+
+  const std::wstring storePath = GetAppFilePath(kDefaultsStore);
+  CFileSystemWrapper store;
+  if (!storePath.empty() && store.Open(storePath, 0)) {
+    std::string defaults;
+    store.ReadItem(kTableItem, defaults);
+    ParseHotKeyTable(defaults, defaultEntries_);
+    AddFunctionKeys(defaultEntries_, functionKeys_);
+    if (!userFilePath_.empty()) WriteWholeFile(userFilePath_, defaults);
+  }
+  entries_ = defaultEntries_;
+}
+
+void CHotKeyConfigManagerImpl::NotifyListener(std::string view, std::string window, std::string function,
+                                              std::string key) {
+  if (listener_ == nullptr) return;
+  listener_->OnHotKeyChanged(view.c_str(), window.c_str(), function.c_str(), key.c_str());
+}
+
+std::string CHotKeyConfigManagerImpl::ToJsonText() { return HotKeyTableToJson(entries_); }
+
+void CHotKeyConfigManagerImpl::SetEntries(const HotKeyTable& entries) {
+  if (&entries != &entries_) entries_ = entries;
+}
+
+void CHotKeyConfigManagerImpl::ParseEntries(const std::string& text, HotKeyTable& target) {
+  ParseHotKeyTable(text, target);
+}
+
+void CHotKeyConfigManagerImpl::SetListener(IHotKeyChangeListener* listener) {
+  if (listener != nullptr) listener->AddRef();
+  IHotKeyChangeListener* previous = listener_;
+  listener_ = listener;
+  if (previous != nullptr) previous->Release();
+}
+
+void CHotKeyConfigManagerImpl::WriteTextFile(std::wstring path, std::string text) {
+  WriteWholeFile(path, text);
+}
+
+void CHotKeyConfigManagerImpl::SetFunctionKeys(const FunctionKeyMap& functionKeys) {
+  if (&functionKeys != &functionKeys_) functionKeys_ = functionKeys;
+}

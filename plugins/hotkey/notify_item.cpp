@@ -1,0 +1,32 @@
+#include "plugins/hotkey/notify_item.h"
+
+#include "plugins/hotkey/host_access.h"
+
+void CPlatformNotifyItemWrapper::OnNotify(intptr_t param) {
+  if (!function_) return;
+  try {
+    function_(param);
+  } catch (...) {
+    // The host hears nothing of a failed handler.
+  }
+}
+
+void SubscribeEvent(const char* eventName, NotifyFunction function, Orvo::IPlatformNotifyItem*& slot) {
+  Orvo::IPlatformUINotificationService* service = GetNotificationService();
+  if (service == nullptr) return;
+  auto* item = new CPlatformNotifyItemWrapper(std::move(function));
+  item->AddRef();
+  service->Subscribe(eventName, item, 0);
+  Orvo::IPlatformNotifyItem* previous = slot;
+  slot = item;
+  if (previous != nullptr) service->Unsubscribe(previous);
+  // From here the item lives by the service's reference.
+  item->Release();
+}
+
+void UnsubscribeEvent(Orvo::IPlatformNotifyItem*& slot) {
+  if (slot == nullptr) return;
+  Orvo::IPlatformNotifyItem* item = slot;
+  slot = nullptr;
+  if (Orvo::IPlatformUINotificationService* service = GetNotificationService()) service->Unsubscribe(item);
+}

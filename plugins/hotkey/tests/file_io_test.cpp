@@ -1,0 +1,87 @@
+// Path joining and whole-file reads and writes, in a fresh temporary folder.
+#include "plugins/hotkey/file_io.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("tramble_file_io_" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::wstring PathOf(const wchar_t* name) const { return (folder_ / name).wstring(); }
+
+  fs::path folder_;
+};
+
+TEST(JoinPathTest, OneSeparatorUnlessTheFolderEndsInOne) {
+  struct Case {
+    const wchar_t* folder;
+    const wchar_t* name;
+    const wchar_t* joined;
+  };
+  const Case cases[] = {
+      {L"C:\\Data", L"Pravik", L"C:\\Data\\Pravik"},
+      {L"C:\\Data\\", L"Pravik", L"C:\\Data\\Pravik"},
+      {L"C:/Data/", L"link.json", L"C:/Data/link.json"},
+      {L"C:", L"config.fs", L"C:config.fs"},
+      {L"", L"hotkey.json", L"hotkey.json"},
+      {L"C:\\Data", L"", L"C:\\Data"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.joined, JoinPath(c.folder, std::wstring(c.name)));
+    const std::wstring wide(c.name);
+    EXPECT_EQ(c.joined, JoinPath(c.folder, std::string(wide.begin(), wide.end())));
+  }
+}
+
+TEST_F(FileIoTest, WriteThenReadKeepsEveryByte) {
+  const std::wstring path = PathOf(L"hotkey.json");
+  const std::string text("\xEF\xBB\xBF[\r\n]\0tail\n", 12);
+  EXPECT_TRUE(WriteWholeFile(path, text));
+  EXPECT_EQ(text, ReadWholeFile(path));
+  EXPECT_EQ(text.size(), fs::file_size(folder_ / L"hotkey.json"));
+}
+
+TEST_F(FileIoTest, WriteTruncatesAndEmptyTextMakesAnEmptyFile) {
+  const std::wstring path = PathOf(L"table.json");
+  ASSERT_TRUE(WriteWholeFile(path, std::string(1000, 'x')));
+  EXPECT_TRUE(WriteWholeFile(path, "[]"));
+  EXPECT_EQ("[]", ReadWholeFile(path));
+  EXPECT_TRUE(WriteWholeFile(path, ""));
+  EXPECT_TRUE(fs::exists(folder_ / L"table.json"));
+  EXPECT_EQ(0u, fs::file_size(folder_ / L"table.json"));
+  EXPECT_EQ("", ReadWholeFile(path));
+}
+
+TEST_F(FileIoTest, UnusablePathsFailQuietly) {
+  EXPECT_EQ("", ReadWholeFile(PathOf(L"missing.json")));
+  EXPECT_EQ("", ReadWholeFile(folder_.wstring()));
+  EXPECT_EQ("", ReadWholeFile(L""));
+  EXPECT_FALSE(WriteWholeFile(PathOf(L"no\\such\\folder.json"), "x"));
+  EXPECT_FALSE(WriteWholeFile(folder_.wstring(), "x"));
+  EXPECT_FALSE(WriteWholeFile(L"", "x"));
+}
+
+TEST_F(FileIoTest, QueryAndCreateOneLevel) {
+  EXPECT_EQ(PathKind::kFolder, QueryPath(folder_.wstring()));
+  EXPECT_EQ(PathKind::kMissing, QueryPath(PathOf(L"new")));
+  CreateOneFolder(PathOf(L"new"));
+  EXPECT_EQ(PathKind::kFolder, QueryPath(PathOf(L"new")));
+  CreateOneFolder(PathOf(L"a\\b"));
+  EXPECT_EQ(PathKind::kMissing, QueryPath(PathOf(L"a")));
+  ASSERT_TRUE(WriteWholeFile(PathOf(L"file"), "x"));
+  EXPECT_EQ(PathKind::kFile, QueryPath(PathOf(L"file")));
+}
+
+}  // namespace

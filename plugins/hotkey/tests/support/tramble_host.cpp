@@ -1,0 +1,137 @@
+#include "plugins/hotkey/tests/support/tramble_host.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "host/raw_slot_call.h"
+#include "host/services_test_api.h"
+#include "store/store_interfaces.h"
+
+namespace tramble_test {
+
+namespace {
+
+const char kPluginId[] = "com.pravik.app.tramble";
+
+}  // namespace
+
+TempFolder::TempFolder(const std::string& tag) {
+  static int serial = 0;
+  path_ = fs::temp_directory_path() /
+          ("tramble_" + tag + "_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial));
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& items) {
+  HMODULE drellan = LoadLibraryW(L"Drellan.dll");
+  if (drellan == nullptr) return false;
+  auto create = reinterpret_cast<CreateFileFileSystemFn>(
+      reinterpret_cast<void*>(GetProcAddress(drellan, MAKEINTRESOURCEA(1))));
+  bool ok = false;
+  if (IFileFileSystem* store = create != nullptr ? create() : nullptr) {
+    if (store->Create(path.wstring().c_str(), 64)) {
+      if (auto* itemStore = static_cast<IFileSystem*>(store->QueryInterface("IFileSystem"))) {
+        ok = true;
+        for (const auto& item : items) {
+          const auto size = static_cast<int32_t>(item.second.size());
+          if (!itemStore->AddItem(item.first.c_str(), item.second.data(), size)) ok = false;
+        }
+        itemStore->Close();
+      }
+    }
+    store->Release();
+  }
+  FreeLibrary(drellan);
+  return ok;
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void* CountingListener::Slot0Destroy(unsigned int) { return this; }
+int32_t CountingListener::AddRef() { return ++refs_; }
+int32_t CountingListener::Release() {
+  if (--refs_ == 0) ++timesFreed_;
+  return refs_;
+}
+bool CountingListener::QueryInterface(int32_t, int32_t) { return false; }
+void CountingListener::OnHotKeyChanged(const char* view, const char* window, const char* function,
+                                       const char* key) {
+  calls_.push_back(std::string(view) + "|" + window + "|" + function + "|" + key);
+}
+
+TrambleHostTest::TrambleHostTest() : folder_("host") {}
+
+TrambleHostTest::~TrambleHostTest() = default;
+
+void TrambleHostTest::SetUp() {
+  fs::create_directories(DataDir());
+  fs::create_directories(AppDir());
+  OskenarInstallNotificationService(true);
+  OskenarInstallLanguageService(true);
+  OskenarInstallUiLibService(true);
+  OskenarSetAppPaths(DataDir().wstring().c_str(), AppDir().wstring().c_str());
+}
+
+void TrambleHostTest::TearDown() {
+  Unload();
+  OskenarClearServices();
+}
+
+void TrambleHostTest::WriteDefaults(const std::string& text) {
+  ASSERT_TRUE(WriteStore(AppDir() / "config.fs", {{"hotkey.json", text}}));
+}
+
+void TrambleHostTest::Load() {
+  ASSERT_EQ(nullptr, module_);
+  module_ = LoadLibraryW(L"Tramble.dll");
+  ASSERT_NE(nullptr, module_) << "LoadLibrary failed: " << GetLastError();
+}
+
+void TrambleHostTest::Unload() {
+  if (module_ == nullptr) return;
+  // Tasks hold code of the library: run them while it is there.
+  OskenarRunTasks();
+  FreeLibrary(module_);
+  module_ = nullptr;
+}
+
+IMiniComBase* TrambleHostTest::CreatePlugin() { return OskenarCreatePlugin(kPluginId); }
+
+std::string TrambleHostTest::TableText(IMiniComBase* plugin) {
+  IMiniComBase* text = nullptr;
+  CallSlot<void>(plugin, 5, &text);
+  if (text == nullptr) return "<no string>";
+  const char* chars = OskenarDllStringText(text);
+  std::string copy = chars != nullptr ? chars : "<not a string>";
+  OskenarReleaseObject(text);
+  return copy;
+}
+
+void TrambleHostTest::SetListener(IMiniComBase* plugin, IMiniComBase* listener) {
+  CallSlot<void>(plugin, 4, listener);
+}
+
+std::string TrambleHostTest::LoadedTableText() {
+  IMiniComBase* plugin = CreatePlugin();
+  if (plugin == nullptr) return "<no plug-in>";
+  std::string text = TableText(plugin);
+  OskenarReleaseObject(plugin);
+  return text;
+}
+
+}  // namespace tramble_test
