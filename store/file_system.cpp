@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
-#include <set>
 
 #include "store/file_content_item.h"
 #include "store/file_item_enum.h"
@@ -58,11 +58,17 @@ bool CFileSystem::LoadHeader() {
   return true;
 }
 
+bool CFileSystem::OverlapsReadBlock(int64_t position) const {
+  const int64_t size = BlockSize(header_.blockEntries);
+  const auto after = blocks_.lower_bound(static_cast<uint64_t>(position));
+  if (after != blocks_.end() && static_cast<int64_t>(after->first) < position + size) return true;
+  return after != blocks_.begin() && static_cast<int64_t>(std::prev(after)->first) + size > position;
+}
+
 void CFileSystem::LoadBlocks() {
   const uint32_t n = header_.blockEntries;
   const int32_t entryBytes = static_cast<int32_t>(kEntrySize * n);
   std::vector<uint8_t> bytes(entryBytes);
-  std::set<uint64_t> visited;
   int32_t position = kFirstBlockOffset;
   while (true) {
     stream_->SeekSet(position);
@@ -70,13 +76,15 @@ void CFileSystem::LoadBlocks() {
     std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
     for (uint32_t i = 0; i < n; ++i) block[i] = DecodeEntry(&bytes[kEntrySize * i]);
     blocks_[static_cast<uint32_t>(position)] = block;
-    visited.insert(static_cast<uint32_t>(position));
+    chainTail_ = static_cast<uint32_t>(position);
     uint8_t next[kNextBlockSize];
     if (stream_->Read(next, kNextBlockSize) != kNextBlockSize) return;
     const uint64_t nextBlock = LoadU64(next);
-    // A chain that returns to a block already read ends there; so does a position no seek can reach.
+    // A chain that returns to a block already read ends there. So does one that reaches a position no
+    // seek can reach, the file header, or bytes of a block already read: a free entry taken there by
+    // AddItem would overwrite the header or another block's entries.
     const int32_t nextPosition = PositionOf(nextBlock);
-    if (nextBlock == 0 || nextPosition <= 0 || visited.count(static_cast<uint32_t>(nextPosition))) return;
+    if (nextBlock == 0 || nextPosition < kFirstBlockOffset || OverlapsReadBlock(nextPosition)) return;
     position = nextPosition;
   }
 }
@@ -180,17 +188,25 @@ CFileSystem::Slot CFileSystem::AllocSlot() {
       if (!block[i].IsUsed()) return Slot{offset, i};
     }
   }
-  const uint64_t blockOffset = static_cast<uint32_t>(stream_->GetSize());
+  uint64_t blockOffset = kFirstBlockOffset;
   if (!blocks_.empty()) {
+    // Linked from the end of the walked chain, so that no block read at Open drops out of a chain that
+    // ran out of offset order; and placed behind the tail's whole extent, because a nextBlock cut off by
+    // the end of the file grows the file when it is written.
+    const int64_t tailEnd = static_cast<int64_t>(chainTail_) + BlockSize(n);
+    blockOffset = static_cast<uint64_t>(std::max<int64_t>(stream_->GetSize(), tailEnd));
     uint8_t next[kNextBlockSize];
     StoreU64(next, blockOffset);
-    stream_->SeekSet(static_cast<int32_t>(blocks_.rbegin()->first + kEntrySize * n));
+    stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * n));
     stream_->Write(next, kNextBlockSize);
   }
-  stream_->Seek(0, 2);
+  // Without any block the new one is the first and belongs at 35, where the chain is read from, even when
+  // the file holds unreadable bytes there.
+  stream_->SeekSet(static_cast<int32_t>(blockOffset));
   blocks_[blockOffset] = std::shared_ptr<headerBlockInfo_t[]>(new headerBlockInfo_t[n]);
   const std::vector<uint8_t> zeros(BlockSize(n), 0);
   stream_->Write(zeros.data(), static_cast<int32_t>(zeros.size()));
+  chainTail_ = blockOffset;
   return Slot{blockOffset, 0};
 }
 
@@ -238,7 +254,8 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
       coded.assign(static_cast<const char*>(data), static_cast<size_t>(size));
     }
     const uint32_t n = header_.blockEntries;
-    const int64_t growth = BlockSize(n) + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
+    const int64_t growth =
+        BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
 
     const Slot slot = AllocSlot();

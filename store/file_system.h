@@ -61,6 +61,8 @@ class CFileSystem : public virtual IFileSystem {
 
   bool LoadHeader();
   void LoadBlocks();
+  // Whether a header block at position would share bytes with a block in the block map.
+  bool OverlapsReadBlock(int64_t position) const;
   void BuildIndex();
   // Reads the record header and name at offset; false when the record is unreadable.
   bool ReadItemHeader(uint64_t offset, Record& record);
@@ -80,6 +82,9 @@ class CFileSystem : public virtual IFileSystem {
   fileHeader_t header_;
   std::unique_ptr<IFileStream, StreamDeleter> stream_;
   bool readOnly_ = false;
+  // The last block of the chain as walked at Open or as last written; a new block is linked from it. In a
+  // store its writers kept, it is the block with the greatest offset.
+  uint64_t chainTail_ = 0;
 
   friend class CFileItemEnum;
 };

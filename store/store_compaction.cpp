@@ -41,7 +41,6 @@ bool CFileSystem::CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t
   const int64_t blockSize = BlockSize(header_.blockEntries);
   std::vector<Span> spans;
   for (const auto& block : blocks_) spans.push_back({int64_t(block.first), int64_t(block.first) + blockSize});
-  if (spans.front().begin != kFirstBlockOffset) return false;
 
   std::vector<headerBlockInfo_t> readable;
   for (const headerBlockInfo_t& entry : used) {
@@ -54,6 +53,8 @@ bool CFileSystem::CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t
     readable.push_back(entry);
   }
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+  // Nothing may start before the first block: the packing only ever moves records down.
+  if (spans.front().begin != kFirstBlockOffset) return false;
   for (size_t i = 0; i < spans.size(); ++i) {
     if (spans[i].end > fileSize) return false;
     if (i > 0 && spans[i].begin < spans[i - 1].end) return false;
@@ -125,6 +126,7 @@ void CFileSystem::Compact() {
       }
       StoreU64(&bytes[kEntrySize * n], b + 1 < needed ? static_cast<uint64_t>(offset + blockSize) : 0);
       blocks_[static_cast<uint64_t>(offset)] = block;
+      chainTail_ = static_cast<uint64_t>(offset);
       stream_->SeekSet(static_cast<int32_t>(offset));
       stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     }

@@ -120,6 +120,63 @@ TEST_F(DamagedStoreTest, EachDamageHasItsDefinedOutcome) {
   }
 }
 
+// A store opened for writing whose chain was damaged: the item added then must be found again after
+// reopening, and no item the reader could reach before is lost from the chain.
+TEST(DamagedChain, AddingKeepsEveryReachableItem) {
+  struct ChainCase {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    Outcome a, b, c;
+  };
+  // One entry per block: the chain runs 35 -> block of b -> block of c.
+  const auto blockOf = [](const Bytes& b, size_t block) {
+    return static_cast<size_t>(LoadU64(&b[block + 16]));
+  };
+  const ChainCase cases[] = {
+      {"first block cut short", [](Bytes& b) { b.resize(35 + 10); }, kAbsent, kAbsent, kAbsent},
+      {"last nextBlock cut short", [&](Bytes& b) { b.resize(blockOf(b, blockOf(b, 35)) + 16 + 3); }, kReads,
+       kReads, kAbsent},
+      {"chain out of offset order",
+       [&](Bytes& b) {
+         const size_t second = blockOf(b, 35), third = blockOf(b, second);
+         StoreU64(&b[35 + 16], third);
+         StoreU64(&b[third + 16], second);
+         StoreU64(&b[second + 16], 0);
+       },
+       kReads, kReads, kReads},
+      {"chain into the file header",
+       [](Bytes& b) {
+         std::fill(&b[35], &b[51], 0);  // a removed, so the bytes from 20 read as a free entry
+         StoreU64(&b[51], 20);
+       },
+       kAbsent, kAbsent, kAbsent},
+      {"chain into the first block", [](Bytes& b) { StoreU64(&b[51], 43); }, kReads, kAbsent, kAbsent},
+  };
+  for (const ChainCase& c : cases) {
+    TempFolder folder;
+    const fs::path path = folder.File(L"chain.store");
+    {
+      Store store;
+      ASSERT_TRUE(store.Create(path, 1));
+      for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(store.Add(name, std::string(20, name[0])));
+    }
+    Bytes bytes = ReadLogical(path);
+    c.damage(bytes);
+    WriteLogical(path, bytes);
+    {
+      Store store;
+      ASSERT_TRUE(store.Open(path)) << c.what;
+      ASSERT_TRUE(store.Add("d", "added later")) << c.what;
+    }
+    Store store;
+    ASSERT_TRUE(store.Open(path, true)) << c.what;
+    ExpectOutcome(store, "d", "added later", kReads, c.what);
+    ExpectOutcome(store, "a", std::string(20, 'a'), c.a, c.what);
+    ExpectOutcome(store, "b", std::string(20, 'b'), c.b, c.what);
+    ExpectOutcome(store, "c", std::string(20, 'c'), c.c, c.what);
+  }
+}
+
 // Every byte of a small store overwritten in turn: whatever the result, reading, listing, changing and
 // compacting the store stay safe.
 TEST_F(DamagedStoreTest, NoSingleByteDamageBreaksTheEngine) {

@@ -175,6 +175,30 @@ TEST_F(CompactionTest, FreshStoreAndUnreadableRecords) {
   EXPECT_FALSE(damaged->Exists("lost"));
 }
 
+// An entry whose record lies in the file header (magic and creator are not checked, so they can hold one):
+// packing cannot move it, and compacting anyway would leave its entry on another item's record.
+TEST_F(CompactionTest, RecordBeforeTheFirstBlockLeavesTheStoreAlone) {
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 3));
+    ASSERT_TRUE(store.Add("x.png", "some content"));
+  }
+  Bytes b = ReadLogical(path);
+  FSNS::StoreU32(&b[4], 25);  // a record of header and empty name from offset 4 to 29, storedSize 0
+  FSNS::StoreU32(&b[12], 0);
+  FSNS::StoreU32(&b[35 + 16], FSNS::NameCrc(""));
+  FSNS::StoreU64(&b[35 + 16 + 8], 4);
+  WriteLogical(path, b);
+  const Bytes before = ReadStored(path);
+  Store store;
+  ASSERT_TRUE(store.Open(path));
+  ASSERT_TRUE(store->Exists(""));
+  store->Compact();
+  EXPECT_EQ(ReadStored(path), before);
+  EXPECT_TRUE(store->Exists(""));
+  EXPECT_EQ(store.Read("x.png"), "some content");
+}
+
 TEST_F(CompactionTest, OverlappingRecordsAreLeftAlone) {
   {
     Store store;
