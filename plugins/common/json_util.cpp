@@ -9,21 +9,6 @@
 namespace JsonNS {
 namespace {
 
-// The reference parser checks the level of every value it starts, so a container at the deepest level may
-// be empty but may hold nothing. Boost.JSON counts containers only: it is given one container more, and
-// the values one level too deep are refused here.
-bool HasValueBeyondMaxLevel(const Value& v, int level) {
-  if (level > kMaxNestingLevel) return true;
-  if (const Array* a = v.if_array()) {
-    for (const Value& e : *a)
-      if (HasValueBeyondMaxLevel(e, level + 1)) return true;
-  } else if (const Object* o = v.if_object()) {
-    for (const auto& m : *o)
-      if (HasValueBeyondMaxLevel(m.value(), level + 1)) return true;
-  }
-  return false;
-}
-
 void DumpString(boost::json::string_view s, std::string& out) {
   out += '"';
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -86,32 +71,6 @@ void DumpInt(int i, std::string& out) {
 }
 
 }  // namespace
-
-bool Parse(const std::string& text, Value& out, std::string* error) {
-  boost::json::parse_options options;
-  options.max_depth = kMaxNestingLevel + 1;
-  options.allow_comments = false;
-  options.allow_trailing_commas = false;
-  options.allow_invalid_utf8 = true;
-  out = nullptr;
-  try {
-    boost::json::error_code ec;
-    Value parsed = boost::json::parse(text, ec, {}, options);
-    if (ec) {
-      if (error) *error = ec.message();
-      return false;
-    }
-    if (HasValueBeyondMaxLevel(parsed, 0)) {
-      if (error) *error = "exceeded maximum nesting depth";
-      return false;
-    }
-    out = std::move(parsed);
-    return true;
-  } catch (const std::exception& e) {  // out of memory
-    if (error) *error = e.what();
-    return false;
-  }
-}
 
 std::string StringView(const Value& v) {
   if (const boost::json::string* s = v.if_string()) return std::string(s->data(), s->size());

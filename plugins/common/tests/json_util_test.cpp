@@ -49,6 +49,9 @@ TEST(JsonParse, AcceptsWhatTheReferenceParserAccepts) {
       {"202 levels, innermost empty", Nested(202, ""), false},
       {"200 object levels holding a value", NestedObjects(200, "1"), true},
       {"201 object levels holding a value", NestedObjects(201, "1"), false},
+      {"too deep value replaced by a later duplicate key", R"({"a": )" + Nested(200, "1") + R"(, "a": 1})",
+       false},
+      {"deepest value under a duplicate key", R"({"a": )" + Nested(199, "1") + R"(, "a": 1})", true},
   };
   for (const ParseCase& c : cases) {
     Value v;
@@ -66,6 +69,29 @@ TEST(JsonParse, KeepsInvalidUtf8BytesAndLastOfDuplicateKeys) {
   ASSERT_TRUE(JsonNS::Parse("{\"k\": \"a\xff\", \"d\": 1, \"d\": 2}", v));
   EXPECT_EQ(JsonNS::StringView(JsonNS::Member(v, "k")), "a\xff");
   EXPECT_EQ(JsonNS::IntView(JsonNS::Member(v, "d")), 2);
+}
+
+TEST(JsonParse, KeepsEscapedSurrogatesWithoutTheirPartner) {
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {R"(["\ud83d\ude00"])", "\xf0\x9f\x98\x80"},  // a pair is one code point
+      {R"(["\ud800x"])", "\xed\xa0\x80x"},
+      {R"(["\uDC00"])", "\xed\xb0\x80"},
+      {R"(["\ud800\ud800\udc00"])", "\xed\xa0\x80\xf0\x90\x80\x80"},
+      {R"(["\ud800\u0041"])", "\xed\xa0\x80" "A"},
+      {R"(["\\ud800"])", "\\ud800"},  // an escaped backslash, no escape of a code unit
+      {R"(["\"\ud800"])", "\"\xed\xa0\x80"},
+  };
+  for (const Case& c : cases) {
+    Value v;
+    std::string error;
+    ASSERT_TRUE(JsonNS::Parse(c.text, v, &error)) << c.text << ": " << error;
+    EXPECT_EQ(JsonNS::StringView(JsonNS::Element(v, 0)), c.expected) << c.text;
+  }
+  Value v;
+  EXPECT_FALSE(JsonNS::Parse(R"(["\ud800)", v)) << "an unterminated string stays an error";
+  EXPECT_FALSE(JsonNS::Parse(R"([\ud800])", v)) << "an escape outside a string stays an error";
 }
 
 TEST(JsonViews, ReadOtherKindsAsEmpty) {
@@ -113,6 +139,11 @@ TEST(JsonDump, WritesTheReferenceCompactText) {
       {"[2147483648, 12345678901, 1.0, 1e2, 0.1, -2.5]",
        "[2147483648, 12345678901, 1, 100, 0.10000000000000001, -2.5]"},
       {"[1e20, 1.5e-7, 18446744073709551615]", "[1e+20, 1.4999999999999999e-07, 1.8446744073709552e+19]"},
+      // Decimal texts converted with correct rounding, as strtod does; beyond a double's range, infinity
+      // (written as null) or a zero of the number's sign.
+      {"[3.169329e-17, 8.8471131021e-35, 6.86750776475854291926e-8, 2.2250738585072011e-308]",
+       "[3.1693290000000002e-17, 8.8471131021000005e-35, 6.8675077647585434e-08, 2.2250738585072009e-308]"},
+      {"[1e400, -1e400, 1e-400, -1e-400, -0.0]", "[null, null, 0, -0, -0]"},
       {R"(["q\"b\\s\/", "\b\f\n\r\t", "\u0001\u001f\u007f", "\u2028\u2029\u00e9"])",
        "[\"q\\\"b\\\\s/\", \"\\b\\f\\n\\r\\t\", \"\\u0001\\u001f\x7f\", "
        "\"\\u2028\\u2029\xc3\xa9\"]"},
