@@ -24,9 +24,9 @@ void EditAction::SetTextChangedCallback(Orvo::UI::ITextChangedCallback* newCallb
 
 ListAction::~ListAction() { RemoveAllItems(); }
 
+// A null row is recorded too: a plug-in must not hand the list a row it does not have.
 void ListAction::AddListItem(Orvo::UI::INativeControl* row) {
-  if (row == nullptr) return;
-  row->AddRef();
+  if (row != nullptr) row->AddRef();
   items.push_back(row);
 }
 
@@ -34,7 +34,9 @@ void ListAction::RemoveAllItems() {
   ++removeAllCount;
   std::vector<Orvo::UI::INativeControl*> dropped;
   dropped.swap(items);
-  for (auto* row : dropped) row->Release();
+  for (auto* row : dropped) {
+    if (row != nullptr) row->Release();
+  }
 }
 
 StandInControl::StandInControl(std::string name, unsigned actions)

@@ -29,7 +29,7 @@ class ListAction final : public Orvo::UI::ISimpleListBoxAction {
   void RemoveAllItems() override;
 
   ~ListAction();
-  std::vector<Orvo::UI::INativeControl*> items;  // one reference each
+  std::vector<Orvo::UI::INativeControl*> items;  // one reference on each that is not null
   int removeAllCount = 0;
 };
 

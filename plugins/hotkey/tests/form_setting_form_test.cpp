@@ -278,6 +278,50 @@ TEST_F(SettingFormTest, ListenerSlotsReachTheFormAndReleasedFormIsLeftAlone) {
   EXPECT_EQ(1, StandIn()->ListenerCount(host.form())) << "a released form is not told to remove it";
 }
 
+// A plain form that records which of its operations the listener reached, and with what.
+struct ReachedOperation {
+  int slot;
+  int value;
+};
+ReachedOperation g_reached{-1, -1};
+
+class RecordingForm final : public Vesko::UI::CXmlForm {
+ public:
+  using CXmlForm::CXmlForm;
+  void FormSlot4(int value) override { g_reached = {4, value}; }
+  void FormSlot5(int value) override { g_reached = {5, value}; }
+  void FormSlot7() override { g_reached = {7, 0}; }
+  void FormSlot8() override { g_reached = {8, 0}; }
+  void FormSlot9() override { g_reached = {9, 0}; }
+  void FormSlot10() override { g_reached = {10, 0}; }
+};
+
+TEST_F(SettingFormTest, ListenerSlotsForwardToTheirFormOperations) {
+  struct Case {
+    int listenerSlot;
+    int formSlot;  // -1: the listener slot does nothing
+    int value;     // what reaches the form operation
+  };
+  const Case cases[] = {
+      {4, -1, 0}, {5, -1, 0},  {6, -1, 0},  {7, -1, 0}, {8, -1, 0}, {9, 7, 0},
+      {10, 9, 0}, {11, 4, 31}, {12, 8, 0},  {14, -1, 0}, {15, 10, 0}, {16, 5, 32},
+  };
+  HostForm host(/*withPages=*/false);
+  new RecordingForm(host.form());  // ends itself when its window is destroyed
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listenerSlot);
+    g_reached = {-1, -1};
+    StandIn()->CallListener(host.form(), c.listenerSlot, c.value);
+    EXPECT_EQ(c.formSlot, g_reached.slot);
+    if (c.formSlot != -1) {
+      EXPECT_EQ(c.value, g_reached.value);
+    }
+  }
+  EXPECT_EQ(0, StandIn()->CloseCount(host.form()));
+  StandIn()->DestroyWindow(host.form());  // ends the plain form
+  EXPECT_EQ(0, StandIn()->ListenerCount(host.form()));
+}
+
 TEST_F(SettingFormTest, PlainFormEndsItselfWhenItsWindowIsDestroyed) {
   HostForm host(/*withPages=*/false);
   auto* plain = new Vesko::UI::CXmlForm(host.form());
