@@ -67,6 +67,14 @@ OSKENAR_TEST_API const char* OskenarNotificationLog() {
   return service != nullptr ? service->Log() : "";
 }
 
+OSKENAR_TEST_API const char* OskenarFinalNotificationLog() {
+  return Oskenar::NotificationService::FinalLog();
+}
+
+OSKENAR_TEST_API void OskenarSetSubscribeHook(void (*hook)(const char* eventName)) {
+  Oskenar::NotificationService::SetSubscribeHook(hook);
+}
+
 OSKENAR_TEST_API void OskenarSetLocalizedText(const char* key, const wchar_t* text) {
   Oskenar::LanguageService* service = Oskenar::LanguageService::Current();
   if (service != nullptr && key != nullptr) service->SetText(key, text != nullptr ? text : L"");

@@ -9,6 +9,20 @@ namespace {
 
 std::atomic<NotificationService*> g_notification{nullptr};
 std::atomic<LanguageService*> g_language{nullptr};
+std::atomic<void (*)(const char*)> g_subscribeHook{nullptr};
+
+// The log of the service destroyed last. Never destroyed: a plug-in may release its service from its own
+// static destructors, after this library's statics are gone.
+struct FinalLogState {
+  std::mutex lock;
+  std::string log;
+  std::string copy;
+};
+
+FinalLogState& Final() {
+  static FinalLogState* state = new FinalLogState();
+  return *state;
+}
 
 }  // namespace
 
@@ -17,17 +31,33 @@ NotificationService::NotificationService() { g_notification = this; }
 NotificationService::~NotificationService() {
   NotificationService* self = this;
   g_notification.compare_exchange_strong(self, nullptr);
+  {
+    std::lock_guard<std::mutex> hold(Final().lock);
+    Final().log = log_;
+  }
   for (auto& entry : items_) SlotRelease(entry.second);
 }
 
 NotificationService* NotificationService::Current() { return g_notification; }
 
+const char* NotificationService::FinalLog() {
+  std::lock_guard<std::mutex> hold(Final().lock);
+  Final().copy = Final().log;
+  return Final().copy.c_str();
+}
+
+void NotificationService::SetSubscribeHook(void (*hook)(const char* eventName)) { g_subscribeHook = hook; }
+
 int32_t NotificationService::Subscribe(const char* eventName, void* item, int32_t) {
   if (eventName == nullptr || item == nullptr) return 0;
   SlotAddRef(item);
-  std::lock_guard<std::mutex> hold(lock_);
-  items_.emplace_back(eventName, item);
-  log_ += (log_.empty() ? "+" : ";+") + std::string(eventName);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    items_.emplace_back(eventName, item);
+    log_ += (log_.empty() ? "+" : ";+") + std::string(eventName);
+  }
+  // Outside the lock: the hook may ask the service or the kernel anything.
+  if (auto hook = g_subscribeHook.load()) hook(eventName);
   return 1;
 }
 

@@ -65,6 +65,10 @@ class NotificationService final : public HostCountedT<NotificationService> {
   const char* Log();
 
   static NotificationService* Current();
+  // The log of the service destroyed last, kept beyond its life; empty before any was destroyed.
+  static const char* FinalLog();
+  // Called after every Subscribe with the event's name; null for none.
+  static void SetSubscribeHook(void (*hook)(const char* eventName));
 
  private:
   std::mutex lock_;

@@ -35,6 +35,11 @@ OSKENAR_TEST_API int OskenarFireEvent(const char* eventName, intptr_t param);
 // Every Subscribe and Unsubscribe in order, as "+name" and "-name" joined by ";" ("-?" for an unknown
 // item). Valid until the next call that changes the service.
 OSKENAR_TEST_API const char* OskenarNotificationLog();
+// The same log of the notification service destroyed last, readable after it is gone; valid until the next
+// call of this function.
+OSKENAR_TEST_API const char* OskenarFinalNotificationLog();
+// Calls hook with the event's name after every Subscribe (on the subscribing thread); null removes it.
+OSKENAR_TEST_API void OskenarSetSubscribeHook(void (*hook)(const char* eventName));
 
 // Language texts; a key without a text reads as the empty text.
 OSKENAR_TEST_API void OskenarSetLocalizedText(const char* key, const wchar_t* text);

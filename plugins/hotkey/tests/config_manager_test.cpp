@@ -36,6 +36,18 @@ TEST_F(ConfigManagerTest, StartUpFillsEveryField) {
   EXPECT_EQ("CTRL+ENTER", keys.at("send"));
 }
 
+// The user file's path is built by joining, never by doubling a separator the host's folder ends in.
+TEST_F(ConfigManagerTest, UserFilePathJoinsOneSeparator) {
+  const std::wstring data = DataDir().wstring();
+  const std::wstring expected = data + L"\\Pravik\\hotkey.json";
+  for (const std::wstring& hostFolder : {data, data + L"\\"}) {
+    SCOPED_TRACE(std::string(hostFolder.begin(), hostFolder.end()));
+    OskenarSetAppPaths(hostFolder.c_str(), AppDir().wstring().c_str());
+    CHotKeyConfigManagerImpl table;
+    EXPECT_EQ(expected, table.GetUserFilePath());
+  }
+}
+
 TEST_F(ConfigManagerTest, UserEntriesWinAndDefaultsStayText) {
   fs::create_directories(UserFolder());
   WriteFileBytes(UserFile(), R"([{"function":"quit","window":"main","view":"","key":"CTRL+Q"}])");

@@ -2,6 +2,8 @@
 // table as host strings, and the listener's references.
 #include "plugins/hotkey/tests/support/tramble_host.h"
 
+#include <vector>
+
 #include "host/raw_slot_call.h"
 
 namespace tramble_test {
@@ -12,7 +14,20 @@ const char kNotificationId[] = "com.pravik.plugins.IPlatformUINotificationServic
 const char kExit[] = "app.onexit";
 const char kSetting[] = "core.ui.systemsetting";
 
-class PluginEventsTest : public TrambleHostTest {};
+class PluginEventsTest : public TrambleHostTest {
+ protected:
+  void TearDown() override {
+    OskenarSetSubscribeHook(nullptr);
+    TrambleHostTest::TearDown();
+  }
+};
+
+// What the kernel had registered under the plug-in id at each subscription.
+std::vector<int> g_registrationsAtSubscribe;
+
+void RecordRegistrations(const char*) {
+  g_registrationsAtSubscribe.push_back(OskenarRegistrationCount(kPluginId));
+}
 
 TEST_F(PluginEventsTest, LoadSubscribesBothEventsAndRegisters) {
   const int registrations = OskenarRegistrationCount(kPluginId);
@@ -23,6 +38,28 @@ TEST_F(PluginEventsTest, LoadSubscribesBothEventsAndRegisters) {
   EXPECT_STREQ("+app.onexit;+core.ui.systemsetting", OskenarNotificationLog());
   // The kernel's reference and the library's cached one.
   EXPECT_EQ(2, OskenarShortcutServiceRefs(kNotificationId));
+}
+
+// The start-up subscribes before the library registers, so no plug-in object can exist before it.
+TEST_F(PluginEventsTest, SubscriptionsComeBeforeRegistration) {
+  const int registrations = OskenarRegistrationCount(kPluginId);
+  g_registrationsAtSubscribe.clear();
+  OskenarSetSubscribeHook(&RecordRegistrations);
+  Load();
+  EXPECT_EQ((std::vector<int>{registrations, registrations}), g_registrationsAtSubscribe);
+  EXPECT_EQ(registrations + 1, OskenarRegistrationCount(kPluginId));
+}
+
+// With the kernel's reference gone the library's cached one is the last: the unsubscriptions at unload
+// must reach the service before that reference is released.
+TEST_F(PluginEventsTest, CachedServiceOutlivesTheUnloadUnsubscriptions) {
+  Load();
+  OskenarInstallNotificationService(false);
+  ASSERT_EQ(1, OskenarShortcutServiceRefs(kNotificationId));
+  Unload();
+  EXPECT_EQ(-1, OskenarShortcutServiceRefs(kNotificationId));
+  EXPECT_STREQ("+app.onexit;+core.ui.systemsetting;-core.ui.systemsetting;-app.onexit",
+               OskenarFinalNotificationLog());
 }
 
 TEST_F(PluginEventsTest, UnloadUnsubscribesSettingFirstAndReleasesTheService) {

@@ -10,6 +10,21 @@ namespace {
 const char kDefaults[] = R"([{"function":"f","window":"w","view":"","key":"F2"}])";
 const char kDefaultText[] = R"([{"function": "f", "key": "F2", "view": "", "window": "w"}])";
 
+const char kDecoy[] = R"([{"function":"decoy","window":"w","view":"","key":"F3"}])";
+
+// Makes folder the process's current folder for its life.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+  ~CurrentFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+  }
+
+ private:
+  fs::path previous_;
+};
+
 struct AbsenceCase {
   const char* name;
   std::function<void(const fs::path& data, const fs::path& app)> removeService;
@@ -43,8 +58,19 @@ TEST_F(ServiceAbsenceTest, EachMissingServiceDisablesOnlyItsFeature) {
       {"no application folder",
        [](const fs::path& data, const fs::path&) { OskenarSetAppPaths(data.wstring().c_str(), nullptr); },
        "[]", false, 1},
+      {"empty data folder",
+       [](const fs::path&, const fs::path& app) { OskenarSetAppPaths(L"", app.wstring().c_str()); },
+       kDefaultText, false, 1},
+      {"empty application folder",
+       [](const fs::path& data, const fs::path&) { OskenarSetAppPaths(data.wstring().c_str(), L""); }, "[]",
+       false, 1},
   };
-  const fs::path current = fs::current_path();
+  // The process runs in a folder of its own holding a decoy config.fs: nothing may be read from it or
+  // written to it when the host gives no folder.
+  const fs::path current = folder_.path() / "current";
+  fs::create_directories(current);
+  ASSERT_TRUE(WriteStore(current / "config.fs", {{"hotkey.json", kDecoy}}));
+  const CurrentFolder inCurrent(current);
   WriteDefaults(kDefaults);
   for (const AbsenceCase& c : cases) {
     SCOPED_TRACE(c.name);
