@@ -45,6 +45,9 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   int32_t total = 0;
   int32_t received = 0;
   bool notStarted = true;
+  // Set when the open has completed: a time limit that expired while its handler waited behind the open's
+  // handler must not close the stream that is now reading the body.
+  bool openFinished = false;
   boost::shared_ptr<IDownloadCallback> callback;
   const DownloadSettings settings_;
   boost::shared_ptr<std::vector<char>> body;
@@ -66,12 +69,13 @@ void CFileDownloader::Start(const std::string& url, const boost::shared_ptr<IDow
 }
 
 void CFileDownloader::OnTimer(const error_code& ec) {
-  if (ec == boost::asio::error::operation_aborted) return;
+  if (ec == boost::asio::error::operation_aborted || openFinished) return;
   error_code ignored;
   stream.Close(ignored);
 }
 
 void CFileDownloader::handle_open(const TimerPtr& timer, const error_code& ec) {
+  openFinished = true;
   timer->cancel();
   if (ec) return Fail(kDownloadOpenFailed);
   int64_t length = stream.ContentLength();

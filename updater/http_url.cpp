@@ -77,9 +77,10 @@ HttpUrl HttpUrl::Parse(const std::string& text) {
 }
 
 HttpUrl HttpUrl::Resolve(const std::string& location) const {
+  // Absolute only when a scheme stands before "://": "a?u=http://x" is a relative reference.
   std::string::size_type colon = location.find("://");
-  std::string::size_type firstSlash = location.find('/');
-  if (colon != std::string::npos && (firstSlash == std::string::npos || colon < firstSlash)) {
+  if (colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(location[0])) &&
+      std::all_of(location.begin(), location.begin() + colon, IsSchemeChar)) {
     return Parse(location);
   }
   if (location.compare(0, 2, "//") == 0) return Parse(scheme + ":" + location);

@@ -328,6 +328,36 @@ TEST(DownloadManager, OpenTimeLimitCoversTheHeaderOnly) {
   EXPECT_EQ(body->progress.back(), std::make_pair(40, 100));
 }
 
+TEST(DownloadManager, OpenFinishedWhileTheWorkerWasBusyIsNotCutByItsTimeLimit) {
+  // The first download's progress handler keeps the worker busy while the second download's header arrives
+  // and its time limit passes; both wait in the queue. The open came first, so the download must go on.
+  struct SlowFirstReport : RecordingCallback {
+    void OnProgress(int32_t received, int32_t total) override {
+      if (!slept) {
+        slept = true;
+        std::this_thread::sleep_for(900ms);
+      }
+      RecordingCallback::OnProgress(received, total);
+    }
+    bool slept = false;
+  };
+  const std::string body = Pattern(3000);
+  TestHttpServer server([&](const TestRequest& request) {
+    if (request.target == "/second") std::this_thread::sleep_for(150ms);
+    return TestHttpServer::Ok(request.target == "/second" ? body : "first");
+  });
+  CDownloadManagerImpl manager(ShortLimits());
+  auto first = boost::make_shared<SlowFirstReport>();
+  auto second = boost::make_shared<RecordingCallback>();
+  manager.DownloadFile(server.Url("/first"), first);
+  manager.DownloadFile(server.Url("/second"), second);
+  ASSERT_TRUE(first->WaitFinished());
+  ASSERT_TRUE(second->WaitFinished());
+  EXPECT_EQ(second->errors, std::vector<int32_t>{});
+  EXPECT_TRUE(BodyText(*second) == body);
+  EXPECT_EQ(BodyText(*first), "first");
+}
+
 TEST(DownloadManager, DefaultOpenLimitIsTwentySeconds) {
   EXPECT_EQ(DownloadSettings().openTimeLimit, std::chrono::seconds(20));
   EXPECT_EQ(DownloadSettings().maxBodyBytes, INT32_MAX);

@@ -71,6 +71,8 @@ TEST(HttpUrl, ResolvesLocations) {
       {"rel.xml", "h", "81", "/dir/rel.xml", "http"},
       {"?only=query", "h", "81", "/dir/page.xml?only=query", "http"},
       {"sub/x.xml#f", "h", "81", "/dir/sub/x.xml", "http"},
+      {"next.xml?from=http://other/x", "h", "81", "/dir/next.xml?from=http://other/x", "http"},
+      {"/go?to=http://other/x", "h", "81", "/go?to=http://other/x", "http"},
   };
   for (const Case& c : cases) {
     HttpUrl url = base.Resolve(c.location);

@@ -65,6 +65,10 @@ TEST(UpdateXmlConfig, DocumentsThatLoadWithEmptyOrPartialValues) {
        "2",
        {"a", "", "c"}},
       {"<version ver=\"1\"/><!-- second root ignored? -->", "1", {}},
+      {"<other ver=\"9\"/><version ver=\"2\"><files><file uri=\"x\"/></files></version>"
+       "<version ver=\"3\"><files><file uri=\"y\"/></files></version>",
+       "2",
+       {"x"}},
       {"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><version ver=\"\xC3\xA4\"/>", "\xC3\xA4", {}},
   };
   for (const Case& c : cases) {
