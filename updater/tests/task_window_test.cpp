@@ -8,7 +8,17 @@
 
 namespace {
 
-HWND FindTaskWindow() { return FindWindowExW(HWND_MESSAGE, nullptr, kTaskWindowClassName, nullptr); }
+// Message-only windows are visible across processes, and other tests running at the same time make task
+// windows of their own: look only at this process's windows, starting behind `after`.
+HWND FindTaskWindow(HWND after = nullptr) {
+  HWND window = after;
+  while ((window = FindWindowExW(HWND_MESSAGE, window, kTaskWindowClassName, nullptr)) != nullptr) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
+}
 
 // Dispatches the next WM_RUNTASKS waiting for this thread; false when none is queued.
 bool DispatchOneRunTasks() {
@@ -94,7 +104,7 @@ TEST_F(TaskWindowTest, SecondCreateKeepsTheOneWindow) {
   HWND first = FindTaskWindow();
   EXPECT_TRUE(CreateTaskWindow());
   EXPECT_EQ(FindTaskWindow(), first);
-  EXPECT_EQ(FindWindowExW(HWND_MESSAGE, first, kTaskWindowClassName, nullptr), nullptr);
+  EXPECT_EQ(FindTaskWindow(first), nullptr);
 }
 
 TEST_F(TaskWindowTest, AfterTheWindowIsDestroyedPostsAreDroppedAndQueuedTasksNeverRun) {
