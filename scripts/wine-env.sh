@@ -14,11 +14,6 @@ wine_env_start() {
     "$WINE64" wineboot -i >/dev/null 2>&1 || true
     "$WINESERVER" -w
   fi
-  "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
-  WINE_ENV_SERVER_PID=$!
-  # Start Wine's own background services now, detached from our output: started by the first test they
-  # would inherit the test runner's pipes and keep it waiting until they end.
-  "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
   local n
   for n in 99 98 97 96 95 94 93 92 91 90; do
     [ -e "/tmp/.X$n-lock" ] && continue
@@ -30,6 +25,12 @@ wine_env_start() {
       break
     fi
   done
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 &
+  WINE_ENV_SERVER_PID=$!
+  # Start Wine's own background services now: after the display exists, because they keep the display
+  # they started with for every later window; and detached from our output, because started by the first
+  # test they would inherit the test runner's pipes and keep it waiting until they end.
+  "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_env_stop() {

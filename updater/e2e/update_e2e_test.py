@@ -1,0 +1,152 @@
+"""update.exe end to end under Wine: a sample installation, a chain of updates served on loopback, stand-in
+client programs, and the progress dialog watched through a probe. A screenshot of the dialog during a run
+is saved in the work folder.
+
+    python3 update_e2e_test.py --bin BUILD/bin --work FOLDER
+"""
+
+import argparse
+import os
+import re
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source tree free of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import Installation, UpdateServer, WineSession, description  # noqa: E402
+
+ARGS = None
+SESSION = None
+
+
+def setUpModule():
+    global SESSION
+    SESSION = WineSession(ARGS.bin, os.path.join(os.path.dirname(os.path.abspath(ARGS.work)), "gui-wineprefix"))
+    SESSION.start()
+
+
+def tearDownModule():
+    if SESSION:
+        SESSION.stop()
+
+
+class UpdateRun(unittest.TestCase):
+    def setUp(self):
+        self.server = UpdateServer().__enter__()
+        self.inst = Installation(SESSION, os.path.join(ARGS.work, self.id().split(".")[-1], "inst"))
+        self.inst.write_version("1.0", self.server.url("/v2.xml"))
+        self.original_version = self.inst.read_version()
+        self.update = None
+
+    def tearDown(self):
+        if self.update and self.update.poll() is None:
+            self.update.kill()
+            self.update.wait(10)
+        self.inst.release_clients()
+        self.server.stop()
+
+    def finish(self, timeout=60):
+        return self.update.wait(timeout)
+
+    def assert_untouched(self):
+        self.assertEqual(self.inst.files(), {"version2"})
+        self.assertEqual(self.inst.read_version(), self.original_version)
+
+    def test_nothing_new_quits_at_once(self):
+        self.update = self.inst.run_update()
+        self.assertEqual(self.finish(), 0)
+        self.assertEqual(self.server.requests, ["/v2.xml"])
+        self.assert_untouched()
+        self.assertEqual(self.inst.tmp_files(), [])
+
+    def test_chain_of_three_is_applied_in_order(self):
+        url = self.server.url
+        routes = self.server.routes
+        routes["/v2.xml"] = description("2.0", url("/v3.xml"), [url("/p2.store")], "Zwei \u00e4")
+        routes["/v3.xml"] = description("3.0", url("/v4.xml"), [url("/p3.store")], "Drei")
+        routes["/v4.xml"] = description("4.0", url("/v5.xml"), [url("/p4.store")], "Vier")
+        routes["/p2.store"] = self.inst.package_bytes({"readme.txt": b"v2", "bin/app.dll": b"app2"})
+        routes["/p3.store"] = self.inst.package_bytes({"readme.txt": b"v3"})
+        # The last package stalls halfway, so the dialog can be seen at work.
+        stall = UpdateServer.Stall(self.inst.package_bytes({"data/big.bin": os.urandom(400000)}))
+        routes["/p4.store"] = stall
+
+        first = self.inst.start_client("Pravik.exe")
+        second = self.inst.start_client("Pravik.exe")
+        other_client = self.inst.start_client("Fenwarick.exe")
+        namesake = self.inst.start_client(os.path.join("elsewhere", "Pravik.exe"))
+
+        self.update = self.inst.run_update()
+        code, state = self.inst.probe("progress", "40", "30")
+        self.assertEqual(code, 0, state)
+        shot = os.path.join(ARGS.work, "screenshots", "update-dialog.png")
+        SESSION.screenshot(shot)
+        stall.release.set()
+        self.assertEqual(self.finish(), 0)
+        print("\ndialog screenshot: %s" % shot, file=sys.stderr)
+
+        self.assertIn("notes=2.0:", state)
+        self.assertLess(state.index("2.0:"), state.index("3.0:"))
+        self.assertLess(state.index("3.0:"), state.index("4.0:"))
+        self.assertIn("Zwei \u00e4", state)
+        self.assertEqual(self.server.requests,
+                         ["/v2.xml", "/v3.xml", "/v4.xml", "/v5.xml", "/p2.store", "/p3.store", "/p4.store"])
+        root = self.inst.root
+        with open(os.path.join(root, "readme.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"v3")
+        with open(os.path.join(root, "bin", "app.dll"), "rb") as f:
+            self.assertEqual(f.read(), b"app2")
+        self.assertEqual(os.path.getsize(os.path.join(root, "data", "big.bin")), 400000)
+        self.assertEqual(self.inst.tmp_files(), [])
+        version = self.inst.read_version()
+        self.assertRegex(version, r'<version ver="4\.0" next="%s"' % re.escape(url("/v5.xml")))
+        # Both instances of the client and the other listed program were ended; the namesake elsewhere
+        # was not; the client was started again after the update.
+        for proc in (first, second, other_client):
+            self.assertEqual(proc.wait(10), 0)
+        self.assertIsNone(namesake.poll())
+        self.assertEqual(self.inst.started_count("Pravik.exe"), 3)
+
+    def test_failed_package_download_shows_error_3_until_cancelled(self):
+        url = self.server.url
+        self.server.routes["/v2.xml"] = description("2.0", "", [url("/p2.store"), url("/missing.store")])
+        self.server.routes["/p2.store"] = self.inst.package_bytes({"readme.txt": b"v2"})
+        self.update = self.inst.run_update()
+        code, state = self.inst.probe("status", "Download File Error.", "30")
+        self.assertEqual(code, 0, state)
+        self.assertIsNone(self.update.poll())  # the dialog stays until the user closes it
+        self.assert_untouched()
+        self.assertEqual(self.inst.tmp_files(), ["2.0"])
+        self.assertEqual(self.inst.probe("close", "cancel")[0], 0)
+        self.assertEqual(self.finish(), 2)
+
+    def test_bad_package_shows_error_1(self):
+        self.server.routes["/v2.xml"] = description("2.0", "", [self.server.url("/bad.store")])
+        self.server.routes["/bad.store"] = b"this is not a store"
+        self.update = self.inst.run_update("--run=../Pravik.exe")
+        code, state = self.inst.probe("status", "Copy File Error.", "30")
+        self.assertEqual(code, 0, state)
+        self.assert_untouched()
+        self.assertEqual(self.inst.probe("close", "ok")[0], 0)
+        self.assertEqual(self.finish(), 1)
+
+    def test_version_text_dotdot_writes_nothing_outside_the_download_folder(self):
+        self.server.routes["/v2.xml"] = description("..", "", [self.server.url("/p.store")])
+        self.server.routes["/p.store"] = self.inst.package_bytes({"evil.txt": b"x"})
+        self.update = self.inst.run_update()
+        code, state = self.inst.probe("status", "Copy File Error.", "30")
+        self.assertEqual(code, 0, state)
+        self.assert_untouched()
+        self.assertEqual(sorted(os.listdir(os.path.dirname(self.inst.updater))), ["tmp", "update.exe"])
+        self.assertEqual(self.inst.tmp_files(), [])
+        self.assertEqual(self.inst.probe("close", "cancel")[0], 0)
+        self.assertEqual(self.finish(), 2)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--work", required=True)
+    ARGS, rest = parser.parse_known_args()
+    os.makedirs(ARGS.work, exist_ok=True)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -1,0 +1,57 @@
+#include "updater/engine_callbacks.h"
+
+#include <optional>
+
+#include "store/file_handle.h"
+#include "updater/notify_center.h"
+#include "updater/package_path.h"
+#include "updater/task_window.h"
+#include "updater/update_configs.h"
+#include "updater/update_engine.h"
+
+void CDownloadUpdateXmlCallback::OnComplete(const boost::shared_ptr<std::vector<char>>& body) {
+  CUpdateEngine* engine = &engine_;
+  CUpdateXmlConfig description;
+  if (!body || !description.LoadFromBuffer(*body)) {
+    // Unreadable description: dropped, and the chain ends with what was collected before it.
+    PostToUiThread([engine] { engine->StartUpdate(); });
+    return;
+  }
+  const std::string ver = description.GetVer();
+  const std::string next = description.GetNext();
+  const std::string note = description.GetNote();
+  const std::vector<std::string> uris = description.GetUris();
+  // The fetch is queued first, but it cannot start the next download before the UI thread runs it, so
+  // this description's section is always stored before anything of the next one.
+  if (!next.empty()) PostToUiThread([engine, next] { engine->FetchUpdateXml(next); });
+  PostToUiThread([engine, ver, uris, next, note] { engine->AddSection(ver, uris, next, note); });
+  if (next.empty()) PostToUiThread([engine] { engine->StartUpdate(); });
+}
+
+void CDownloadUpdateXmlCallback::OnError(int32_t) {
+  // The first description that cannot be fetched is the normal end of the chain.
+  CUpdateEngine* engine = &engine_;
+  PostToUiThread([engine] { engine->StartUpdate(); });
+}
+
+void CDownloadFileCb::OnComplete(const boost::shared_ptr<std::vector<char>>& body) {
+  const std::optional<std::wstring> target = PackagePath(tmpDir_, ver_);
+  if (target && body && !body->empty()) {
+    // Written here, on the worker thread, so the file is complete when the UI thread extracts it.
+    WriteBufferToFile(body->data(), static_cast<int32_t>(body->size()), *target);
+  }
+  CUpdateEngine* engine = &engine_;
+  const std::string uri = uri_;
+  PostToUiThread([engine] { engine->OnFileDownloaded(); });
+  PostToUiThread([uri] { CNotifyCenter::GetInstance().FileDoneNotify.Notify(uri); });
+}
+
+void CDownloadFileCb::OnError(int32_t) {
+  PostToUiThread([] { CNotifyCenter::GetInstance().ErrorNotify.Notify(kErrorDownload); });
+}
+
+void CDownloadFileCb::OnProgress(int32_t received, int32_t total) {
+  const std::string uri = uri_;
+  PostToUiThread(
+      [uri, received, total] { CNotifyCenter::GetInstance().ProgressNotify.Notify(uri, received, total); });
+}

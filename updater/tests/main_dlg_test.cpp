@@ -1,0 +1,188 @@
+#include "updater/main_dlg.h"
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
+
+#include <optional>
+#include <string>
+
+#include "updater/notify_center.h"
+#include "updater/resource.h"
+
+namespace {
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t buffer[512] = {};
+  ::GetWindowTextW(hwnd, buffer, 512);
+  return buffer;
+}
+
+// Runs what is queued; returns the quit code when WM_QUIT came along.
+std::optional<int> DrainQueue() {
+  MSG msg;
+  std::optional<int> quit;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = static_cast<int>(msg.wParam);
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return quit;
+}
+
+class MainDlgTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&controls);
+  }
+  void SetUp() override {
+    AppModule().AddMessageLoop(&loop_);
+    dlg_ = CreateDialogHandle();
+    ASSERT_NE(dlg_, nullptr);
+    progress_ = ::GetDlgItem(dlg_, IDC_PROGRESS);
+    notes_ = ::GetDlgItem(dlg_, IDC_NOTES);
+    status_ = ::FindWindowExW(dlg_, nullptr, L"Static", nullptr);
+  }
+  void TearDown() override {
+    if (::IsWindow(dlg_)) ::DestroyWindow(dlg_);
+    DrainQueue();
+    AppModule().RemoveMessageLoop();
+  }
+
+  static HWND CreateDialogHandle() {
+    CMainDlg* dlg = new CMainDlg;
+    HWND hwnd = dlg->Create(nullptr);
+    if (!hwnd) delete dlg;
+    return hwnd;
+  }
+  int Position() const { return static_cast<int>(::SendMessageW(progress_, PBM_GETPOS, 0, 0)); }
+
+  CMessageLoop loop_;
+  HWND dlg_ = nullptr;
+  HWND progress_ = nullptr;
+  HWND notes_ = nullptr;
+  HWND status_ = nullptr;
+};
+
+TEST_F(MainDlgTest, BuildsTheWindowFromTemplate129) {
+  EXPECT_EQ(TextOf(dlg_), L"Update");
+  EXPECT_EQ(TextOf(status_), L"Updating...");
+  const LONG style = ::GetWindowLongW(dlg_, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_EQ(::GetParent(dlg_), nullptr);
+  EXPECT_TRUE(::GetWindowLongW(notes_, GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(::SendMessageW(progress_, PBM_GETRANGE, FALSE, 0), 100);
+  EXPECT_EQ(::SendMessageW(progress_, PBM_GETRANGE, TRUE, 0), 0);
+  EXPECT_NE(::SendMessageW(dlg_, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(::SendMessageW(dlg_, WM_GETICON, ICON_SMALL, 0), 0);
+}
+
+TEST_F(MainDlgTest, ProgressFollowsTheReports) {
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  struct Step {
+    int received;
+    int total;  // -1: the package is done
+    int position;
+  } steps[] = {
+      {0, 50000000, 0},
+      {25000000, 50000000, 50},
+      {2000000000, 2100000000, 95},  // the product needs 64 bits
+      {5001, 5000, 100},             // the control clamps
+      {0, -1, 100},
+      {0, 4096, 0},  // a second package starts again from 0
+      {1024, 4096, 25},
+  };
+  for (const Step& s : steps) {
+    if (s.total < 0) {
+      hub.FileDoneNotify.Notify("http://h/p");
+    } else {
+      hub.ProgressNotify.Notify("http://h/p", s.received, s.total);
+    }
+    EXPECT_EQ(Position(), s.position) << s.received << "/" << s.total;
+  }
+}
+
+TEST_F(MainDlgTest, UnannouncedLengthStepsByTenAndWraps) {
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  for (int i = 1; i <= 3; ++i) hub.ProgressNotify.Notify("u", i * 100, 0);
+  EXPECT_EQ(Position(), 30);
+  for (int i = 0; i < 8; ++i) hub.ProgressNotify.Notify("u", 1, 0);
+  EXPECT_LT(Position(), 100);  // passed the end and started over
+  hub.FileDoneNotify.Notify("u");
+  EXPECT_EQ(Position(), 100);
+}
+
+TEST_F(MainDlgTest, ErrorsShowTheirTextAndLeaveTheRestAlone) {
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  hub.ProgressNotify.Notify("u", 40, 100);
+  const struct {
+    int code;
+    const wchar_t* text;
+  } cases[] = {{1, L"Copy File Error."},
+               {2, L"Version File Error."},
+               {3, L"Download File Error."},
+               {0, L""},
+               {4, L""},
+               {-1, L""}};
+  for (const auto& c : cases) {
+    hub.ErrorNotify.Notify(c.code);
+    EXPECT_EQ(TextOf(status_), c.text) << c.code;
+  }
+  EXPECT_EQ(Position(), 40);
+  EXPECT_TRUE(::IsWindow(dlg_));
+  EXPECT_FALSE(DrainQueue().has_value());  // an error ends nothing
+}
+
+TEST_F(MainDlgTest, NotesArriveAsUtf8AndReplaceTheBox) {
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  hub.NotesNotify.Notify("old");
+  hub.NotesNotify.Notify("4.2:\r\n\xC3\x84nderung \xE2\x82\xAC\r\n\r\n");
+  EXPECT_EQ(TextOf(notes_), L"4.2:\r\n\u00c4nderung \u20ac\r\n\r\n");
+}
+
+TEST_F(MainDlgTest, CommandsCloseWithTheirIdentifier) {
+  ::SendMessageW(dlg_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_FALSE(::IsWindow(dlg_));
+  EXPECT_EQ(DrainQueue(), std::optional<int>(1));
+
+  dlg_ = CreateDialogHandle();
+  ::SendMessageW(dlg_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_FALSE(::IsWindow(dlg_));
+  EXPECT_EQ(DrainQueue(), std::optional<int>(2));
+
+  // Neither dialog hears the hub any more.
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  hub.ProgressNotify.Notify("u", 1, 2);
+  hub.ErrorNotify.Notify(3);
+  hub.FinishNotify.Notify();
+  EXPECT_FALSE(DrainQueue().has_value());
+}
+
+TEST_F(MainDlgTest, CaptionCloseBoxCancels) {
+  // The dialog manager turns the close box into a posted IDCANCEL.
+  ::SendMessageW(dlg_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(DrainQueue(), std::optional<int>(2));
+  EXPECT_FALSE(::IsWindow(dlg_));
+}
+
+TEST_F(MainDlgTest, FinishClosesAndQuitsWithZero) {
+  CNotifyCenter::GetInstance().FinishNotify.Notify();
+  EXPECT_FALSE(::IsWindow(dlg_));
+  EXPECT_EQ(DrainQueue(), std::optional<int>(0));
+}
+
+TEST_F(MainDlgTest, EscapeThroughTheLoopsFilterCancels) {
+  ::ShowWindow(dlg_, SW_SHOW);
+  ::SetFocus(notes_);
+  ::PostMessageW(notes_, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(loop_.Run(), 2);
+  EXPECT_FALSE(::IsWindow(dlg_));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "updater/process_control.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "updater/tests/temp_folder.h"
+#include "updater/unique_handle.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ExeNamesMatch, FoldsOnlyAsciiLetters) {
+  struct Case {
+    const wchar_t* a;
+    const wchar_t* b;
+    bool match;
+  } cases[] = {
+      {L"Pravik.exe", L"Pravik.exe", true},
+      {L"pravik.EXE", L"Pravik.exe", true},
+      {L"Pravik.exe", L"Pravik.ex", false},
+      {L"Pravik.exe", L"Pravik.exe ", false},
+      {L"\u00e4pp.exe", L"\u00e4PP.exe", true},
+      {L"\u00e4pp.exe", L"\u00c4pp.exe", false},  // non-ASCII case differs
+      {L"", L"", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExeNamesMatch(c.a, c.b), c.match) << "'" << fs::path(c.a).string() << "'";
+}
+
+// Copies of the stand-in client in a fresh folder, started and watched by the test.
+class ClientProcesses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder_.Path() / L"other");
+    std::ofstream(folder_.Path() / L"keep-running").put('1');
+    std::ofstream(folder_.Path() / L"other" / L"keep-running").put('1');
+  }
+  void TearDown() override {
+    fs::remove(folder_.Path() / L"keep-running");
+    fs::remove(folder_.Path() / L"other" / L"keep-running");
+    for (const UniqueHandle& p : processes_) ::WaitForSingleObject(p.Get(), 10000);
+  }
+
+  fs::path PlaceClient(const fs::path& relative) {
+    const fs::path target = folder_.Path() / relative;
+    fs::create_directories(target.parent_path());
+    fs::copy_file(StandInPath(), target, fs::copy_options::overwrite_existing);
+    return target;
+  }
+
+  HANDLE Start(const fs::path& exe) {
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    EXPECT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 exe.parent_path().c_str(), &si, &pi));
+    ::CloseHandle(pi.hThread);
+    processes_.emplace_back(pi.hProcess);
+    WaitUntilLogged(exe);
+    return pi.hProcess;
+  }
+
+  static bool Ended(HANDLE process) { return ::WaitForSingleObject(process, 5000) == WAIT_OBJECT_0; }
+  static bool Running(HANDLE process) { return ::WaitForSingleObject(process, 300) == WAIT_TIMEOUT; }
+
+  TempFolder folder_{L"process_control"};
+
+ private:
+  static fs::path StandInPath() {
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return fs::path(self).parent_path() / L"updater_stand_in_client.exe";
+  }
+
+  // The client's own start line shows that its image is mapped and its path readable.
+  static void WaitUntilLogged(const fs::path& exe) {
+    const fs::path log = exe.parent_path() / L"started.log";
+    for (int i = 0; i < 100; ++i) {
+      std::ifstream in(log);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find(exe.filename().string()) != std::string::npos) return;
+      ::Sleep(50);
+    }
+    ADD_FAILURE() << "client did not start: " << exe.string();
+  }
+
+  std::vector<UniqueHandle> processes_;
+};
+
+TEST_F(ClientProcesses, EndsEveryInstanceOfTheTargetAndSparesNamesakesElsewhere) {
+  const fs::path client = PlaceClient(L"Pravik.exe");
+  const fs::path namesake = PlaceClient(fs::path(L"other") / L"Pravik.exe");
+  HANDLE first = Start(client);
+  HANDLE second = Start(client);
+  HANDLE elsewhere = Start(namesake);
+
+  KillProcessesByPath(client.wstring());
+
+  EXPECT_TRUE(Ended(first));
+  EXPECT_TRUE(Ended(second));
+  DWORD code = 1;
+  ::GetExitCodeProcess(first, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(Running(elsewhere));
+}
+
+TEST_F(ClientProcesses, TargetNameDifferingInAsciiCaseMatches) {
+  const fs::path client = PlaceClient(L"Quarnelle.exe");
+  HANDLE process = Start(client);
+  KillProcessesByPath((folder_.Path() / L"QUARNELLE.EXE").wstring());
+  EXPECT_TRUE(Ended(process));
+}
+
+TEST_F(ClientProcesses, FolderMissingFileAndDifferentFileMatchNothing) {
+  const fs::path client = PlaceClient(L"Pravik.exe");
+  const fs::path lookalike = PlaceClient(fs::path(L"other") / L"Pravik.exe");
+  HANDLE process = Start(client);
+  const std::wstring targets[] = {
+      folder_.Path().wstring() + L"\\",  // an empty --app piece resolves to a folder
+      (folder_.Path() / L"missing" / L"Pravik.exe").wstring(),
+      lookalike.wstring(),  // same name, same bytes, another file
+      L"",
+  };
+  for (const std::wstring& target : targets) KillProcessesByPath(target);
+  EXPECT_TRUE(Running(process));
+}
+
+TEST(IsSameFile, ComparesIdentityNotText) {
+  TempFolder folder(L"same_file");
+  const fs::path a = folder.Path() / L"a.bin";
+  std::ofstream(a) << "x";
+  std::ofstream(folder.Path() / L"b.bin") << "x";
+  EXPECT_TRUE(IsSameFile(a.wstring(), (folder.Path() / L"sub" / L".." / L"A.BIN").wstring()));
+  EXPECT_FALSE(IsSameFile(a.wstring(), (folder.Path() / L"b.bin").wstring()));
+  EXPECT_FALSE(IsSameFile(a.wstring(), (folder.Path() / L"none").wstring()));
+  EXPECT_FALSE(IsSameFile((folder.Path() / L"none").wstring(), (folder.Path() / L"none").wstring()));
+}
+
+TEST(RunProgram, ReportsWhetherTheShellStartedIt) {
+  TempFolder folder(L"run_program");
+  EXPECT_FALSE(RunProgram((folder.Path() / L"nothing-here.exe").wstring()));
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+#include "updater/update_engine.h"
+
+#include <gtest/gtest.h>
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "store/file_system_wrapper.h"
+#include "updater/download_manager.h"
+#include "updater/notify_center.h"
+#include "updater/task_window.h"
+#include "updater/tests/fake_downloads.h"
+#include "updater/tests/store_builder.h"
+#include "updater/tests/temp_folder.h"
+#include "updater/version_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Description(const std::string& ver, const std::string& next, const std::vector<std::string>& uris,
+                        const std::string& note = "") {
+  std::string xml = "<?xml version=\"1.0\"?><version ver=\"" + ver + "\" next=\"" + next + "\"><note>" +
+                    note + "</note><files base=\"\">";
+  for (const std::string& uri : uris) xml += "<file name=\"p\" crc=\"1\" uri=\"" + uri + "\"/>";
+  return xml + "</files></version>";
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// This process's progress dialog; other test programs may show theirs at the same time.
+HWND FindDialog() {
+  HWND found = nullptr;
+  ::EnumWindows(
+      [](HWND hwnd, LPARAM out) -> BOOL {
+        wchar_t cls[16] = {}, title[16] = {};
+        DWORD pid = 0;
+        ::GetClassNameW(hwnd, cls, 16);
+        ::GetWindowTextW(hwnd, title, 16);
+        ::GetWindowThreadProcessId(hwnd, &pid);
+        if (pid != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770" ||
+            std::wstring(title) != L"Update")
+          return TRUE;
+        *reinterpret_cast<HWND*>(out) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::wstring StatusText() {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(::FindWindowExW(FindDialog(), nullptr, L"Static", nullptr), text, 256);
+  return text;
+}
+
+class UpdateEngineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    ASSERT_TRUE(CreateTaskWindow());
+  }
+
+  void SetUp() override {
+    root_ = folder_.Path() / L"inst";
+    tmp_ = root_ / L"updater" / L"tmp";
+    fs::create_directories(root_ / L"updater");
+    WriteLocalVersion("1.0", "http://h/2.xml");
+    engine_.SetPaths(root_.wstring() + L"\\", (root_ / L"version2@update.xml").wstring(), tmp_.wstring());
+    engine_.SetApps((root_ / L"Gone.exe").wstring(), (root_ / L"Client.exe").wstring());
+    errors_ =
+        CNotifyCenter::GetInstance().ErrorNotify.Connect([this](int code) { errorCodes_.push_back(code); });
+    notes_ = CNotifyCenter::GetInstance().NotesNotify.Connect(
+        [this](std::string text) { notesSeen_.push_back(text); });
+    done_ = CNotifyCenter::GetInstance().FileDoneNotify.Connect(
+        [this](std::string uri) { filesDone_.push_back(uri); });
+  }
+
+  void TearDown() override {
+    if (HWND dialog = FindDialog()) ::DestroyWindow(dialog);
+    Pump();
+  }
+
+  void WriteLocalVersion(const std::string& ver, const std::string& next) {
+    ASSERT_TRUE(BuildStore(
+        (root_ / L"version2").wstring(),
+        {{"update.xml", "<version ver=\"" + ver + "\" next=\"" + next + "\"><files/></version>"}}));
+  }
+
+  void Serve(const std::string& url, const std::string& body) { downloads_.bodies[url] = body; }
+  void ServePackage(const std::string& url, const std::vector<std::pair<std::string, std::string>>& items) {
+    const fs::path staging = folder_.Path() / L"staging.store";
+    ASSERT_TRUE(BuildStore(staging.wstring(), items));
+    Serve(url, ReadText(staging));
+    fs::remove(staging);
+  }
+
+  // Dispatches what is queued; remembers the quit code.
+  void Pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quitCode_ = static_cast<int>(msg.wParam);
+        continue;
+      }
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+
+  // Starts the engine and answers every request until nothing more is asked.
+  void Run() {
+    engine_.Start();
+    Pump();
+    while (downloads_.AnswerOne()) Pump();
+  }
+
+  CVersionFile InstalledVersion() {
+    CVersionFile file;
+    EXPECT_TRUE(file.Load((root_ / L"version2@update.xml").wstring()));
+    return file;
+  }
+
+  std::vector<std::string> SectionVersions() const {
+    std::vector<std::string> vers;
+    for (const auto& section : engine_.Sections()) vers.push_back(section->GetVer());
+    return vers;
+  }
+
+  TempFolder folder_{L"engine"};
+  fs::path root_, tmp_;
+  FakeDownloads downloads_;
+  CUpdateEngine engine_{downloads_};
+  std::optional<int> quitCode_;
+  std::vector<int> errorCodes_;
+  std::vector<std::string> notesSeen_;
+  std::vector<std::string> filesDone_;
+  boost::signals2::scoped_connection errors_, notes_, done_;
+};
+
+TEST_F(UpdateEngineTest, NothingNewQuitsWithoutAWindow) {
+  Run();
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+  EXPECT_EQ(downloads_.requested, std::vector<std::string>{"http://h/2.xml"});
+  EXPECT_EQ(FindDialog(), nullptr);
+  EXPECT_TRUE(fs::is_empty(tmp_));
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+}
+
+TEST_F(UpdateEngineTest, AppliesAChainOfThreeInOrder) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}, "two"));
+  Serve("http://h/3.xml", Description("3.0", "http://h/4.xml", {"http://h/p3"}, "three"));
+  Serve("http://h/4.xml", Description("4.0", "http://h/5.xml", {"http://h/p4"}, "four"));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}, {"bin/b.dll", "B2"}});
+  ServePackage("http://h/p3", {{"a.txt", "A3"}});
+  ServePackage("http://h/p4", {{"c.txt", "C4"}});
+  Run();
+
+  EXPECT_EQ(SectionVersions(), (std::vector<std::string>{"2.0", "3.0", "4.0"}));
+  EXPECT_EQ(downloads_.requested,
+            (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/4.xml", "http://h/5.xml",
+                                      "http://h/p2", "http://h/p3", "http://h/p4"}));
+  ASSERT_EQ(notesSeen_.size(), 1u);
+  EXPECT_EQ(notesSeen_[0], "2.0:\r\ntwo\r\n\r\n3.0:\r\nthree\r\n\r\n4.0:\r\nfour\r\n\r\n");
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A3");
+  EXPECT_EQ(ReadText(root_ / L"bin" / L"b.dll"), "B2");
+  EXPECT_EQ(ReadText(root_ / L"c.txt"), "C4");
+  EXPECT_TRUE(fs::is_empty(tmp_));  // packages deleted once extracted
+  EXPECT_EQ(InstalledVersion().GetVer(), "4.0");
+  EXPECT_EQ(InstalledVersion().GetNext(), "http://h/5.xml");
+  EXPECT_EQ(filesDone_, (std::vector<std::string>{"http://h/p2", "http://h/p3", "http://h/p4"}));
+  EXPECT_TRUE(errorCodes_.empty());
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+  EXPECT_EQ(FindDialog(), nullptr);
+}
+
+TEST_F(UpdateEngineTest, EmptyNextEndsTheChainWithItself) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  Run();
+  EXPECT_EQ(downloads_.requested, (std::vector<std::string>{"http://h/2.xml", "http://h/p2"}));
+  EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
+  EXPECT_EQ(InstalledVersion().GetNext(), "");
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+}
+
+TEST_F(UpdateEngineTest, UnreadableDescriptionIsDroppedAndEndsTheChain) {
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
+  const std::string unreadable[] = {"<version ver=",
+                                    "<version ver=\"3\"><files><file crc=\"abc\"/></files></version>"};
+  for (const std::string& body : unreadable) {
+    SCOPED_TRACE(body);
+    WriteLocalVersion("1.0", "http://h/2.xml");
+    FakeDownloads downloads;
+    downloads.bodies = downloads_.bodies;
+    downloads.bodies["http://h/3.xml"] = body;
+    CUpdateEngine engine(downloads);
+    engine.SetPaths(root_.wstring() + L"\\", (root_ / L"version2@update.xml").wstring(), tmp_.wstring());
+    quitCode_.reset();
+    engine.Start();
+    Pump();
+    while (downloads.AnswerOne()) Pump();
+    EXPECT_EQ(engine.Sections().size(), 1u);
+    EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+    EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
+    EXPECT_EQ(InstalledVersion().GetNext(), "http://h/3.xml");
+    EXPECT_EQ(quitCode_, std::optional<int>(0));
+  }
+}
+
+TEST_F(UpdateEngineTest, AllUrisOfAVersionShareOneFileAndTheLastOneIsExtracted) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/first", "http://h/second"}));
+  ServePackage("http://h/first", {{"first.txt", "1"}});
+  ServePackage("http://h/second", {{"second.txt", "2"}});
+  Run();
+  EXPECT_FALSE(fs::exists(root_ / L"first.txt"));
+  EXPECT_EQ(ReadText(root_ / L"second.txt"), "2");
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+}
+
+TEST_F(UpdateEngineTest, FailedPackageDownloadStopsWithError3) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2a", "http://h/p2b"}));
+  Serve("http://h/3.xml", Description("3.0", "", {"http://h/p3a", "http://h/missing"}));
+  ServePackage("http://h/p2a", {{"a.txt", "A"}});
+  ServePackage("http://h/p2b", {{"b.txt", "B"}});
+  ServePackage("http://h/p3a", {{"c.txt", "C"}});
+  Run();
+  EXPECT_EQ(errorCodes_, std::vector<int>{3});
+  EXPECT_EQ(StatusText(), L"Download File Error.");
+  EXPECT_TRUE(fs::exists(tmp_ / L"2.0"));
+  EXPECT_TRUE(fs::exists(tmp_ / L"3.0"));
+  EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+  EXPECT_FALSE(quitCode_.has_value());  // the dialog waits for the user
+}
+
+TEST_F(UpdateEngineTest, VersionTextThatIsNoPlainFileNameWritesNothingOutside) {
+  ServePackage("http://h/p", {{"x.txt", "X"}});
+  // Each run costs a dialog; the full list of refused names is checked on PackagePath below.
+  for (const std::string ver : {"..", "sub\\x"}) {
+    SCOPED_TRACE(ver);
+    TempFolder scratch(L"engine_ver");
+    const fs::path tmp = scratch.Path() / L"a" / L"tmp";
+    FakeDownloads downloads;
+    downloads.bodies = downloads_.bodies;
+    downloads.bodies["http://h/2.xml"] = Description(ver, "", {"http://h/p"});
+    CUpdateEngine engine(downloads);
+    engine.SetPaths(scratch.Path().wstring() + L"\\", (root_ / L"version2@update.xml").wstring(),
+                    tmp.wstring());
+    errorCodes_.clear();
+    engine.Start();
+    Pump();
+    while (downloads.AnswerOne()) Pump();
+    EXPECT_EQ(errorCodes_, std::vector<int>{1});
+    // Only the download folder and its parent exist below the scratch root, both empty.
+    size_t entries = 0;
+    for (auto it = fs::recursive_directory_iterator(scratch.Path()); it != fs::recursive_directory_iterator();
+         ++it)
+      ++entries;
+    EXPECT_EQ(entries, 2u);
+    if (HWND dialog = FindDialog()) ::DestroyWindow(dialog);
+    Pump();
+  }
+}
+
+TEST_F(UpdateEngineTest, VersionWithoutFilesHasNoNotesButStillNeedsItsPackage) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}, "two"));
+  Serve("http://h/3.xml", Description("3.0", "", {}, "three"));
+  ServePackage("http://h/p2", {{"a.txt", "A"}});
+  Run();
+  ASSERT_EQ(notesSeen_.size(), 1u);
+  EXPECT_EQ(notesSeen_[0], "2.0:\r\ntwo\r\n\r\n");
+  EXPECT_EQ(errorCodes_, std::vector<int>{1});
+  EXPECT_EQ(StatusText(), L"Copy File Error.");
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A");  // extracted before the failing entry
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+}
+
+TEST_F(UpdateEngineTest, NoPackagesAtAllLeavesTheDialogWaiting) {
+  Serve("http://h/2.xml", Description("2.0", "", {}, "two"));
+  Run();
+  ASSERT_EQ(notesSeen_.size(), 1u);
+  EXPECT_EQ(notesSeen_[0], "");
+  EXPECT_NE(FindDialog(), nullptr);
+  EXPECT_FALSE(quitCode_.has_value());
+}
+
+TEST_F(UpdateEngineTest, ChainLeadingBackIntoItselfEnds) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p"}));
+  Serve("http://h/3.xml", Description("3.0", "http://h/2.xml", {"http://h/p"}));
+  Run();
+  EXPECT_EQ(SectionVersions(), (std::vector<std::string>{"2.0", "3.0"}));
+  EXPECT_EQ(std::count(downloads_.requested.begin(), downloads_.requested.end(), "http://h/2.xml"), 1);
+}
+
+TEST_F(UpdateEngineTest, EndlessChainOfNewUrlsIsCut) {
+  for (size_t i = 0; i < CUpdateEngine::kMaxChainLength + 10; ++i) {
+    Serve("http://h/" + std::to_string(i + 2) + ".xml",
+          Description(std::to_string(i + 2), "http://h/" + std::to_string(i + 3) + ".xml", {}));
+  }
+  Run();
+  EXPECT_EQ(downloads_.requested.size(), CUpdateEngine::kMaxChainLength);
+  EXPECT_EQ(engine_.Sections().size(), CUpdateEngine::kMaxChainLength);
+}
+
+TEST_F(UpdateEngineTest, BadLocalVersionFileGivesError2AndQuits) {
+  WriteLocalVersion("1.0\"", "x");  // attribute quoting broken
+  Run();
+  EXPECT_EQ(errorCodes_, std::vector<int>{2});
+  EXPECT_TRUE(downloads_.requested.empty());
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+}
+
+TEST_F(UpdateEngineTest, MissingVersionStoreEndsWithNothingDone) {
+  fs::remove(root_ / L"version2");
+  Run();
+  EXPECT_EQ(downloads_.requested, std::vector<std::string>{""});
+  EXPECT_TRUE(errorCodes_.empty());
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+}
+
+TEST_F(UpdateEngineTest, StartsTheClientAfterASuccessfulUpdate) {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  fs::copy_file(fs::path(self).parent_path() / L"updater_stand_in_client.exe", root_ / L"Client.exe");
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  Run();
+  for (int i = 0; i < 100 && !fs::exists(root_ / L"started.log"); ++i) ::Sleep(50);
+  EXPECT_NE(ReadText(root_ / L"started.log").find("Client.exe"), std::string::npos);
+  for (int i = 0; i < 100; ++i) {  // the client removes nothing; wait for it to let go of the folder
+    std::error_code busy;
+    if (fs::remove(root_ / L"Client.exe", busy) || !busy) break;
+    ::Sleep(50);
+  }
+}
+
+TEST(BuildReleaseNotes, ListsVersionsWithPackagesInOrder) {
+  std::list<boost::shared_ptr<CVersionFileSection>> sections;
+  auto add = [&](const std::string& ver, std::vector<std::string> uris, const std::string& note) {
+    sections.push_back(boost::make_shared<CVersionFileSection>(ver, uris, ""));
+    sections.back()->SetNote(note);
+  };
+  add("4.2", {"u"}, "A");
+  add("4.25", {}, "skipped");
+  add("4.3", {"u", "v"}, "B");
+  EXPECT_EQ(BuildReleaseNotes(sections), "4.2:\r\nA\r\n\r\n4.3:\r\nB\r\n\r\n");
+}
+
+TEST(CUpdateEngineSettings, ResolvesAgainstTheUpdaterFolder) {
+  FakeDownloads downloads;
+  CUpdateEngine engine(downloads);
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path dir = fs::path(self).parent_path();
+  TempFolder folder(L"settings");
+  engine.SetPaths(L"../", L"../version2@update.xml", (folder.Path() / L"a" / L"b").wstring());
+  EXPECT_EQ(engine.RootDir(), (dir.parent_path() / L"").wstring());
+  EXPECT_EQ(engine.VersionFilePath(), (dir.parent_path() / L"version2@update.xml").wstring());
+  EXPECT_TRUE(fs::is_directory(folder.Path() / L"a" / L"b"));
+  engine.SetApps(L"|x.exe|C:\\abs\\y.exe|", L"--z");
+  EXPECT_EQ(engine.ClientExePaths(),
+            (std::vector<std::wstring>{(dir / L"").wstring(), (dir / L"x.exe").wstring(), L"C:\\abs\\y.exe",
+                                       (dir / L"").wstring()}));
+  EXPECT_EQ(engine.RunPath(), (dir / L"--z").wstring());
+}
+
+}  // namespace

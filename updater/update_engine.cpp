@@ -1,0 +1,151 @@
+#include "updater/update_engine.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "store/package_extract.h"
+#include "updater/download_manager.h"
+#include "updater/engine_callbacks.h"
+#include "updater/main_dlg.h"
+#include "updater/module_dir.h"
+#include "updater/notify_center.h"
+#include "updater/package_path.h"
+#include "updater/process_control.h"
+#include "updater/task_window.h"
+#include "updater/version_file.h"
+
+CUpdateEngine::CUpdateEngine(CDownloadManager& downloads) : downloadManager_(downloads) {}
+
+CUpdateEngine& CUpdateEngine::GetInstance() {
+  static CUpdateEngine engine(CDownloadManager::GetInstance());
+  return engine;
+}
+
+void CUpdateEngine::SetPaths(const std::wstring& root, const std::wstring& versionFile,
+                             const std::wstring& tmp) {
+  const std::wstring base = GetModuleDir();
+  versionFilePath_ = ResolveSetting(versionFile, base);
+  tmpDir_ = ResolveSetting(tmp, base);
+  // A folder that cannot be made is left to fail later: the first package write fails and extraction
+  // then reports error 1.
+  std::error_code ignored;
+  std::filesystem::create_directories(tmpDir_, ignored);
+  rootDir_ = ResolveSetting(root, base);
+}
+
+void CUpdateEngine::SetApps(const std::wstring& apps, const std::wstring& run) {
+  const std::wstring base = GetModuleDir();
+  runPath_ = ResolveSetting(run, base);
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = apps.find(L'|', start);
+    clientExePaths_.push_back(ResolveSetting(apps.substr(start, bar - start), base));
+    if (bar == std::wstring::npos) break;
+    start = bar + 1;
+  }
+}
+
+void CUpdateEngine::Start() {
+  CVersionFile local;
+  if (!local.Load(versionFilePath_)) {
+    CNotifyCenter::GetInstance().ErrorNotify.Notify(kErrorVersionFile);
+    StartUpdate();
+    return;
+  }
+  FetchUpdateXml(local.GetNext());
+}
+
+void CUpdateEngine::FetchUpdateXml(const std::string& url) {
+  if (fetchedUrls_.count(url) != 0 || fetchedUrls_.size() >= kMaxChainLength) {
+    // Posted, not called: the section of the description that pointed here is queued behind this task.
+    PostToUiThread([this] { StartUpdate(); });
+    return;
+  }
+  fetchedUrls_.insert(url);
+  downloadManager_.DownloadFile(
+      url, boost::shared_ptr<IDownloadCallback>(new CDownloadUpdateXmlCallback(*this, url)));
+}
+
+void CUpdateEngine::AddSection(const std::string& ver, const std::vector<std::string>& uris,
+                               const std::string& next, const std::string& note) {
+  if (updateStarted_) return;  // the chain has ended; nothing joins it afterwards
+  boost::shared_ptr<CVersionFileSection> section(new CVersionFileSection(ver, uris, next));
+  section->SetNote(note);
+  sections_.push_back(section);
+}
+
+std::string BuildReleaseNotes(const std::list<boost::shared_ptr<CVersionFileSection>>& sections) {
+  std::string notes;
+  for (const auto& section : sections) {
+    if (section->HasNoFiles()) continue;
+    notes += section->GetVer() + ":\r\n" + section->GetNote() + "\r\n\r\n";
+  }
+  return notes;
+}
+
+void CUpdateEngine::StartUpdate() {
+  if (updateStarted_) return;
+  updateStarted_ = true;
+  if (sections_.empty()) {
+    ::PostQuitMessage(0);
+    return;
+  }
+  CMainDlg* dialog = new CMainDlg;
+  if (!dialog->Create(nullptr)) {
+    delete dialog;
+    ::PostQuitMessage(0);
+    return;
+  }
+  ::ShowWindow(dialog->Handle(), SW_SHOW);
+
+  for (const std::wstring& client : clientExePaths_) KillProcessesByPath(client);
+
+  downloads_.clear();
+  for (const auto& section : sections_) {
+    for (const std::string& uri : section->GetUris()) downloads_.emplace_back(section->GetVer(), uri);
+  }
+  CNotifyCenter::GetInstance().NotesNotify.Notify(BuildReleaseNotes(sections_));
+  DownloadNext();
+}
+
+void CUpdateEngine::DownloadNext() {
+  if (downloads_.empty()) return;
+  const std::pair<std::string, std::string> next = downloads_.front();
+  downloads_.pop_front();
+  downloadManager_.DownloadFile(next.second, boost::shared_ptr<IDownloadCallback>(new CDownloadFileCb(
+                                                 *this, next.first, next.second, tmpDir_)));
+}
+
+void CUpdateEngine::OnFileDownloaded() {
+  if (!downloads_.empty()) {
+    DownloadNext();
+    return;
+  }
+  // Every section has an entry, also one without uris: its file may be left from an earlier run. A version
+  // text that names no plain file counts as a package that cannot be opened, so the list ends there.
+  std::vector<std::wstring> packages;
+  bool allNamed = true;
+  for (const auto& section : sections_) {
+    const std::optional<std::wstring> path = PackagePath(tmpDir_, section->GetVer());
+    if (!path) {
+      allNamed = false;
+      break;
+    }
+    packages.push_back(*path);
+  }
+  if (!ExtractPackages(packages, rootDir_) || !allNamed) {
+    CNotifyCenter::GetInstance().ErrorNotify.Notify(kErrorCopyFiles);
+    return;
+  }
+  CVersionFile updated;
+  updated.SetVersion(sections_.back()->GetVer(), sections_.back()->GetNext());
+  updated.Save(versionFilePath_);
+  RunProgram(runPath_);
+  CNotifyCenter::GetInstance().FinishNotify.Notify();
+}
+
+void CUpdateEngine::StopDownloads() { downloadManager_.Stop(); }
