@@ -16,9 +16,24 @@ std::wstring FromAnsi(const std::string& text) {
   return wide;
 }
 
+wchar_t UpperAscii(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+
+// Names that Windows opens as a device in any folder ("NUL", "com1.txt", "Aux  "): writing the package
+// there would send it to a port or the console instead of the download folder.
+bool IsDeviceName(const std::wstring& name) {
+  std::wstring base = name.substr(0, name.find(L'.'));
+  base.erase(base.find_last_not_of(L' ') + 1);
+  for (wchar_t& c : base) c = UpperAscii(c);
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
+      base == L"CONOUT$")
+    return true;
+  return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+         base[3] >= L'1' && base[3] <= L'9';
+}
+
 bool IsPlainFileName(const std::wstring& name) {
   if (name.empty() || name == L"." || name == L"..") return false;
-  return name.find_first_of(std::wstring(L"\\/:\0", 4)) == std::wstring::npos;
+  return name.find_first_of(std::wstring(L"\\/:\0", 4)) == std::wstring::npos && !IsDeviceName(name);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ def main():
     args = parser.parse_args()
     work = os.path.abspath(args.work)
 
-    wine = WineSession(args.bin, os.path.join(os.path.dirname(work), "gui-wineprefix"))
+    wine = WineSession(args.bin)
     wine.start()
     try:
         with UpdateServer() as server:

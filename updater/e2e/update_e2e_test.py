@@ -21,7 +21,7 @@ SESSION = None
 
 def setUpModule():
     global SESSION
-    SESSION = WineSession(ARGS.bin, os.path.join(os.path.dirname(os.path.abspath(ARGS.work)), "gui-wineprefix"))
+    SESSION = WineSession(ARGS.bin)
     SESSION.start()
 
 

@@ -22,6 +22,17 @@ TEST(PackagePath, OnlyPlainFileNamesBecomePackageFiles) {
       {"../x", nullptr},
       {"C:x", nullptr},
       {std::string("a\0b", 3), nullptr},
+      // Device names open a port or the console in any folder, with any extension or trailing blanks.
+      {"NUL", nullptr},
+      {"con", nullptr},
+      {"Aux.4.3", nullptr},
+      {"com1", nullptr},
+      {"LPT9.txt", nullptr},
+      {"prn  ", nullptr},
+      {"CONOUT$", nullptr},
+      {"CONSOLE", L"C:\\i\\tmp\\CONSOLE"},
+      {"COM10", L"C:\\i\\tmp\\COM10"},
+      {"4.3.nul", L"C:\\i\\tmp\\4.3.nul"},
   };
   for (const auto& c : cases) {
     const std::optional<std::wstring> path = PackagePath(L"C:\\i\\tmp", c.ver);

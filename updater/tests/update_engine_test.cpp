@@ -233,6 +233,21 @@ TEST_F(UpdateEngineTest, AllUrisOfAVersionShareOneFileAndTheLastOneIsExtracted) 
   EXPECT_EQ(quitCode_, std::optional<int>(0));
 }
 
+TEST_F(UpdateEngineTest, TwoVersionsWithTheSameTextShareOnePackageFile) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
+  Serve("http://h/3.xml", Description("2.0", "", {"http://h/p3"}));
+  ServePackage("http://h/p2", {{"a.txt", "A"}});
+  ServePackage("http://h/p3", {{"b.txt", "B"}});
+  Run();
+  // The second download replaced the first; the file is extracted and deleted at the first entry, so the
+  // second entry finds nothing.
+  EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
+  EXPECT_EQ(ReadText(root_ / L"b.txt"), "B");
+  EXPECT_TRUE(fs::is_empty(tmp_));
+  EXPECT_EQ(errorCodes_, std::vector<int>{1});
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+}
+
 TEST_F(UpdateEngineTest, FailedPackageDownloadStopsWithError3) {
   Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2a", "http://h/p2b"}));
   Serve("http://h/3.xml", Description("3.0", "", {"http://h/p3a", "http://h/missing"}));
