@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the release (i686) binaries: each deliverable is a 32-bit x86 PE file and exports what its
-# callers import. The table of expected exports is release-exports.txt beside this script.
+# callers import, and the plug-ins import by ordinal what the installation provides. The tables are
+# release-exports.txt and release-imports.txt beside this script.
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +27,16 @@ while read -r file ordinal name; do
     echo "$file: no export $name at ordinal $ordinal"; fail=1
   fi
 done < "$here/release-exports.txt"
+
+while read -r file library ordinal; do
+  case "$file" in ''|'#'*) continue ;; esac
+  [ -f "$bin/$file" ] || { echo "missing: $file"; fail=1; continue; }
+  # Each import by ordinal is listed under its library as "<vma> <ordinal> <none>".
+  if ! $objdump -p "$bin/$file" | sed -n "/DLL Name: $library/,/^\$/p" |
+       grep -Eq "^[[:space:]]*[0-9a-f]+[[:space:]]+$ordinal[[:space:]]+<none>"; then
+    echo "$file: does not import ordinal $ordinal of $library"; fail=1
+  fi
+done < "$here/release-imports.txt"
 
 [ $fail -eq 0 ] && echo "release binaries: all checks passed"
 exit $fail
