@@ -12,17 +12,17 @@
 
 class IFileStream {
  public:
-  PRAVIK_DESTRUCTOR_SLOT;                                       // 0
-  virtual int32_t GetSize() = 0;                                // 1
-  virtual int32_t Read(void* buffer, int32_t count) = 0;        // 2
-  virtual void Close() = 0;                                     // 3
-  virtual bool IsClosed() = 0;                                  // 4
-  virtual void Seek(int32_t offset, int32_t origin) = 0;        // 5
-  virtual void SeekSet(int32_t offset) = 0;                     // 6
-  virtual int32_t Tell() = 0;                                   // 7
-  virtual int32_t Write(const void* data, int32_t count) = 0;   // 8
-  virtual void SetSize(int32_t size) = 0;                       // 9
-  virtual void Flush() = 0;                                     // 10
+  PRAVIK_DESTRUCTOR_SLOT;                                      // 0
+  virtual int32_t GetSize() = 0;                               // 1
+  virtual int32_t Read(void* buffer, int32_t count) = 0;       // 2
+  virtual void Close() = 0;                                    // 3
+  virtual bool IsClosed() = 0;                                 // 4
+  virtual void Seek(int32_t offset, int32_t origin) = 0;       // 5
+  virtual void SeekSet(int32_t offset) = 0;                    // 6
+  virtual int32_t Tell() = 0;                                  // 7
+  virtual int32_t Write(const void* data, int32_t count) = 0;  // 8
+  virtual void SetSize(int32_t size) = 0;                      // 9
+  virtual void Flush() = 0;                                    // 10
 
  protected:
   ~IFileStream() = default;
@@ -30,11 +30,11 @@ class IFileStream {
 
 class IFileContentItem {
  public:
-  PRAVIK_DESTRUCTOR_SLOT;               // 0
-  virtual void Release() = 0;           // 1
-  virtual int32_t GetSize() = 0;        // 2
-  virtual const void* GetData() = 0;    // 3: null when there is no content
-  virtual const char* GetName() = 0;    // 4: the name stored in the item's record
+  PRAVIK_DESTRUCTOR_SLOT;             // 0
+  virtual void Release() = 0;         // 1
+  virtual int32_t GetSize() = 0;      // 2
+  virtual const void* GetData() = 0;  // 3: null when there is no content
+  virtual const char* GetName() = 0;  // 4: the name stored in the item's record
 
  protected:
   ~IFileContentItem() = default;
@@ -42,11 +42,11 @@ class IFileContentItem {
 
 class IFileItemEnum {
  public:
-  PRAVIK_DESTRUCTOR_SLOT;               // 0
-  virtual void Next() = 0;              // 1
-  virtual const char* GetName() = 0;    // 2: valid until the next GetName or Release
-  virtual void Release() = 0;           // 3
-  virtual bool IsEnd() = 0;             // 4
+  PRAVIK_DESTRUCTOR_SLOT;             // 0
+  virtual void Next() = 0;            // 1
+  virtual const char* GetName() = 0;  // 2: valid until the next GetName or Release
+  virtual void Release() = 0;         // 3
+  virtual bool IsEnd() = 0;           // 4
 
  protected:
   ~IFileItemEnum() = default;
@@ -54,14 +54,14 @@ class IFileItemEnum {
 
 class IFileSystem {
  public:
-  PRAVIK_DESTRUCTOR_SLOT;                                                       // 0
-  virtual void Close() = 0;                                                     // 1
-  virtual bool OpenItem(const char* name, IFileContentItem** item) = 0;         // 2
-  virtual void CreateEnum(IFileItemEnum** items) = 0;                           // 3
-  virtual bool Exists(const char* name) = 0;                                    // 4
-  virtual bool AddItem(const char* name, const void* data, int32_t size) = 0;   // 5
-  virtual void Compact() = 0;                                                   // 6
-  virtual bool RemoveItem(const char* name) = 0;                                // 7
+  PRAVIK_DESTRUCTOR_SLOT;                                                      // 0
+  virtual void Close() = 0;                                                    // 1
+  virtual bool OpenItem(const char* name, IFileContentItem** item) = 0;        // 2
+  virtual void CreateEnum(IFileItemEnum** items) = 0;                          // 3
+  virtual bool Exists(const char* name) = 0;                                   // 4
+  virtual bool AddItem(const char* name, const void* data, int32_t size) = 0;  // 5
+  virtual void Compact() = 0;                                                  // 6
+  virtual bool RemoveItem(const char* name) = 0;                               // 7
 
  protected:
   ~IFileSystem() = default;
@@ -69,11 +69,11 @@ class IFileSystem {
 
 class IFileFileSystem {
  public:
-  PRAVIK_DESTRUCTOR_SLOT;                                             // 0
-  virtual bool Open(const wchar_t* path, bool readOnly) = 0;          // 1
+  PRAVIK_DESTRUCTOR_SLOT;                                               // 0
+  virtual bool Open(const wchar_t* path, bool readOnly) = 0;            // 1
   virtual bool Create(const wchar_t* path, uint16_t blockEntries) = 0;  // 2
-  virtual void Release() = 0;                                         // 3
-  virtual void* QueryInterface(const char* name) = 0;                 // 4: "IFileSystem" or null
+  virtual void Release() = 0;                                           // 3
+  virtual void* QueryInterface(const char* name) = 0;                   // 4: "IFileSystem" or null
 
  protected:
   ~IFileFileSystem() = default;

@@ -79,7 +79,9 @@ TEST(JsonParse, KeepsEscapedSurrogatesWithoutTheirPartner) {
       {R"(["\ud800x"])", "\xed\xa0\x80x"},
       {R"(["\uDC00"])", "\xed\xb0\x80"},
       {R"(["\ud800\ud800\udc00"])", "\xed\xa0\x80\xf0\x90\x80\x80"},
-      {R"(["\ud800\u0041"])", "\xed\xa0\x80" "A"},
+      {R"(["\ud800\u0041"])",
+       "\xed\xa0\x80"
+       "A"},
       {R"(["\\ud800"])", "\\ud800"},  // an escaped backslash, no escape of a code unit
       {R"(["\"\ud800"])", "\"\xed\xa0\x80"},
   };

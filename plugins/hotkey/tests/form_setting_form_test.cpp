@@ -303,8 +303,8 @@ TEST_F(SettingFormTest, ListenerSlotsForwardToTheirFormOperations) {
     int value;     // what reaches the form operation
   };
   const Case cases[] = {
-      {4, -1, 0}, {5, -1, 0},  {6, -1, 0},  {7, -1, 0}, {8, -1, 0}, {9, 7, 0},
-      {10, 9, 0}, {11, 4, 31}, {12, 8, 0},  {14, -1, 0}, {15, 10, 0}, {16, 5, 32},
+      {4, -1, 0}, {5, -1, 0},  {6, -1, 0}, {7, -1, 0},  {8, -1, 0},  {9, 7, 0},
+      {10, 9, 0}, {11, 4, 31}, {12, 8, 0}, {14, -1, 0}, {15, 10, 0}, {16, 5, 32},
   };
   HostForm host(/*withPages=*/false);
   new RecordingForm(host.form());  // ends itself when its window is destroyed
