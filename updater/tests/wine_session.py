@@ -3,6 +3,7 @@ harness set up (WINEPREFIX, DISPLAY and the Wine server are inherited from it)."
 
 import os
 import subprocess
+import tempfile
 import time
 
 WINE64 = "/usr/lib/wine/wine64"
@@ -34,8 +35,17 @@ class WineSession:
         """Nothing to end: the session belongs to the harness."""
 
     def run_tool(self, exe, *args, timeout=60):
-        return subprocess.run([WINE64, os.path.join(self.bin_dir, exe)] + list(args), env=self.env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        """Runs a tool to its end and returns its exit code and output. The output goes through files, not
+        pipes: a Wine background process that the tool happens to start (the desktop's explorer.exe, for
+        one) inherits its handles and would keep a pipe open long after the tool has ended."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run([WINE64, os.path.join(self.bin_dir, exe)] + list(args), env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            result.stdout = out.read()
+            result.stderr = err.read()
+        return result
 
     def start_program(self, path, *args):
         return subprocess.Popen([WINE64, path] + list(args), env=self.env, stdin=subprocess.DEVNULL,
