@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,30 +15,13 @@
 #include "store/file_file_system.h"
 #include "store/item_coding.h"
 #include "store/store_format.h"
+#include "testsupport/temp_folder.h"
 
 namespace store_test {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    static int counter = 0;
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ =
-        fs::temp_directory_path() / ("store-test-" + std::to_string(stamp) + "-" + std::to_string(++counter));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  const fs::path& path() const { return path_; }
-  std::wstring File(const std::wstring& name) const { return (path_ / name).wstring(); }
-
- private:
-  fs::path path_;
-};
+using pravik_test::TempFolder;
 
 // The file's bytes as stored on disk.
 inline std::vector<uint8_t> ReadStored(const fs::path& path) {

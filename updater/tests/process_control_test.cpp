@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "updater/tests/temp_folder.h"
+#include "testsupport/temp_folder.h"
 #include "updater/unique_handle.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using pravik_test::TempFolder;
 
 TEST(ExeNamesMatch, FoldsOnlyAsciiLetters) {
   struct Case {
@@ -38,18 +40,18 @@ TEST(ExeNamesMatch, FoldsOnlyAsciiLetters) {
 class ClientProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(folder_.Path() / L"other");
-    std::ofstream(folder_.Path() / L"keep-running").put('1');
-    std::ofstream(folder_.Path() / L"other" / L"keep-running").put('1');
+    fs::create_directories(folder_.path() / L"other");
+    std::ofstream(folder_.path() / L"keep-running").put('1');
+    std::ofstream(folder_.path() / L"other" / L"keep-running").put('1');
   }
   void TearDown() override {
-    fs::remove(folder_.Path() / L"keep-running");
-    fs::remove(folder_.Path() / L"other" / L"keep-running");
+    fs::remove(folder_.path() / L"keep-running");
+    fs::remove(folder_.path() / L"other" / L"keep-running");
     for (const UniqueHandle& p : processes_) ::WaitForSingleObject(p.Get(), 10000);
   }
 
   fs::path PlaceClient(const fs::path& relative) {
-    const fs::path target = folder_.Path() / relative;
+    const fs::path target = folder_.path() / relative;
     fs::create_directories(target.parent_path());
     fs::copy_file(StandInPath(), target, fs::copy_options::overwrite_existing);
     return target;
@@ -115,7 +117,7 @@ TEST_F(ClientProcesses, EndsEveryInstanceOfTheTargetAndSparesNamesakesElsewhere)
 TEST_F(ClientProcesses, TargetNameDifferingInAsciiCaseMatches) {
   const fs::path client = PlaceClient(L"Quarnelle.exe");
   HANDLE process = Start(client);
-  KillProcessesByPath((folder_.Path() / L"QUARNELLE.EXE").wstring());
+  KillProcessesByPath((folder_.path() / L"QUARNELLE.EXE").wstring());
   EXPECT_TRUE(Ended(process));
 }
 
@@ -124,8 +126,8 @@ TEST_F(ClientProcesses, FolderMissingFileAndDifferentFileMatchNothing) {
   const fs::path lookalike = PlaceClient(fs::path(L"other") / L"Pravik.exe");
   HANDLE process = Start(client);
   const std::wstring targets[] = {
-      folder_.Path().wstring() + L"\\",  // an empty --app piece resolves to a folder
-      (folder_.Path() / L"missing" / L"Pravik.exe").wstring(),
+      folder_.path().wstring() + L"\\",  // an empty --app piece resolves to a folder
+      (folder_.path() / L"missing" / L"Pravik.exe").wstring(),
       lookalike.wstring(),  // same name, same bytes, another file
       L"",
   };
@@ -135,18 +137,18 @@ TEST_F(ClientProcesses, FolderMissingFileAndDifferentFileMatchNothing) {
 
 TEST(IsSameFile, ComparesIdentityNotText) {
   TempFolder folder(L"same_file");
-  const fs::path a = folder.Path() / L"a.bin";
+  const fs::path a = folder.path() / L"a.bin";
   std::ofstream(a) << "x";
-  std::ofstream(folder.Path() / L"b.bin") << "x";
-  EXPECT_TRUE(IsSameFile(a.wstring(), (folder.Path() / L"sub" / L".." / L"A.BIN").wstring()));
-  EXPECT_FALSE(IsSameFile(a.wstring(), (folder.Path() / L"b.bin").wstring()));
-  EXPECT_FALSE(IsSameFile(a.wstring(), (folder.Path() / L"none").wstring()));
-  EXPECT_FALSE(IsSameFile((folder.Path() / L"none").wstring(), (folder.Path() / L"none").wstring()));
+  std::ofstream(folder.path() / L"b.bin") << "x";
+  EXPECT_TRUE(IsSameFile(a.wstring(), (folder.path() / L"sub" / L".." / L"A.BIN").wstring()));
+  EXPECT_FALSE(IsSameFile(a.wstring(), (folder.path() / L"b.bin").wstring()));
+  EXPECT_FALSE(IsSameFile(a.wstring(), (folder.path() / L"none").wstring()));
+  EXPECT_FALSE(IsSameFile((folder.path() / L"none").wstring(), (folder.path() / L"none").wstring()));
 }
 
 TEST(RunProgram, ReportsWhetherTheShellStartedIt) {
   TempFolder folder(L"run_program");
-  EXPECT_FALSE(RunProgram((folder.Path() / L"nothing-here.exe").wstring()));
+  EXPECT_FALSE(RunProgram((folder.path() / L"nothing-here.exe").wstring()));
 }
 
 }  // namespace

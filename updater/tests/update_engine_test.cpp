@@ -21,12 +21,14 @@
 #include "updater/task_window.h"
 #include "updater/tests/fake_downloads.h"
 #include "updater/tests/store_builder.h"
-#include "updater/tests/temp_folder.h"
+#include "testsupport/temp_folder.h"
 #include "updater/version_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using pravik_test::TempFolder;
 
 std::string Description(const std::string& ver, const std::string& next, const std::vector<std::string>& uris,
                         const std::string& note = "") {
@@ -76,7 +78,7 @@ class UpdateEngineTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    root_ = folder_.Path() / L"inst";
+    root_ = folder_.path() / L"inst";
     tmp_ = root_ / L"updater" / L"tmp";
     fs::create_directories(root_ / L"updater");
     WriteLocalVersion("1.0", "http://h/2.xml");
@@ -103,7 +105,7 @@ class UpdateEngineTest : public ::testing::Test {
 
   void Serve(const std::string& url, const std::string& body) { downloads_.bodies[url] = body; }
   void ServePackage(const std::string& url, const std::vector<std::pair<std::string, std::string>>& items) {
-    const fs::path staging = folder_.Path() / L"staging.store";
+    const fs::path staging = folder_.path() / L"staging.store";
     ASSERT_TRUE(BuildStore(staging.wstring(), items));
     Serve(url, ReadText(staging));
     fs::remove(staging);
@@ -270,12 +272,12 @@ TEST_F(UpdateEngineTest, VersionTextThatIsNoPlainFileNameWritesNothingOutside) {
   for (const std::string ver : {"..", "sub\\x"}) {
     SCOPED_TRACE(ver);
     TempFolder scratch(L"engine_ver");
-    const fs::path tmp = scratch.Path() / L"a" / L"tmp";
+    const fs::path tmp = scratch.path() / L"a" / L"tmp";
     FakeDownloads downloads;
     downloads.bodies = downloads_.bodies;
     downloads.bodies["http://h/2.xml"] = Description(ver, "", {"http://h/p"});
     CUpdateEngine engine(downloads);
-    engine.SetPaths(scratch.Path().wstring() + L"\\", (root_ / L"version2@update.xml").wstring(),
+    engine.SetPaths(scratch.path().wstring() + L"\\", (root_ / L"version2@update.xml").wstring(),
                     tmp.wstring());
     errorCodes_.clear();
     engine.Start();
@@ -284,7 +286,7 @@ TEST_F(UpdateEngineTest, VersionTextThatIsNoPlainFileNameWritesNothingOutside) {
     EXPECT_EQ(errorCodes_, std::vector<int>{1});
     // Only the download folder and its parent exist below the scratch root, both empty.
     size_t entries = 0;
-    for (auto it = fs::recursive_directory_iterator(scratch.Path()); it != fs::recursive_directory_iterator();
+    for (auto it = fs::recursive_directory_iterator(scratch.path()); it != fs::recursive_directory_iterator();
          ++it)
       ++entries;
     EXPECT_EQ(entries, 2u);
@@ -384,10 +386,10 @@ TEST(CUpdateEngineSettings, ResolvesAgainstTheUpdaterFolder) {
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   const fs::path dir = fs::path(self).parent_path();
   TempFolder folder(L"settings");
-  engine.SetPaths(L"../", L"../version2@update.xml", (folder.Path() / L"a" / L"b").wstring());
+  engine.SetPaths(L"../", L"../version2@update.xml", (folder.path() / L"a" / L"b").wstring());
   EXPECT_EQ(engine.RootDir(), (dir.parent_path() / L"").wstring());
   EXPECT_EQ(engine.VersionFilePath(), (dir.parent_path() / L"version2@update.xml").wstring());
-  EXPECT_TRUE(fs::is_directory(folder.Path() / L"a" / L"b"));
+  EXPECT_TRUE(fs::is_directory(folder.path() / L"a" / L"b"));
   engine.SetApps(L"|x.exe|C:\\abs\\y.exe|", L"--z");
   EXPECT_EQ(engine.ClientExePaths(),
             (std::vector<std::wstring>{(dir / L"").wstring(), (dir / L"x.exe").wstring(), L"C:\\abs\\y.exe",

@@ -14,6 +14,7 @@
 
 #include "store/file_file_system.h"
 #include "store/file_system_wrapper.h"
+#include "testsupport/temp_folder.h"
 #include "updater/file_content.h"
 
 namespace {
@@ -23,17 +24,6 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class VersionFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / (L"version-file-test-" + std::to_wstring(GetCurrentProcessId()) +
-                                        L"-" + std::to_wstring(counter_++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   std::wstring Path(const std::wstring& name) const { return (dir_ / name).wstring(); }
 
   void MakeStore(const std::wstring& name, const std::vector<std::pair<std::string, std::string>>& items) {
@@ -60,11 +50,9 @@ class VersionFileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  fs::path dir_;
-  static int counter_;
+  pravik_test::TempFolder temp_{"version_file_test"};
+  const fs::path& dir_ = temp_.path();
 };
-
-int VersionFileTest::counter_ = 0;
 
 TEST(StoreEntryPath, SplitsAtTheLastAtSign) {
   struct Case {

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/temp_folder.h"
+
 class StdoutCapture {
  public:
   explicit StdoutCapture(const std::filesystem::path& file) : file_(file) {
@@ -49,21 +51,4 @@ class StdoutCapture {
   std::string text_;
 };
 
-// A fresh, empty folder under the temporary folder, removed with the object.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name) {
-    path_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(_getpid()));
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using pravik_test::TempFolder;

@@ -6,22 +6,18 @@
 
 #include <filesystem>
 
+#include "testsupport/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class FileIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tramble_file_io_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  std::wstring PathOf(const wchar_t* name) const { return temp_.File(name); }
 
-  std::wstring PathOf(const wchar_t* name) const { return (folder_ / name).wstring(); }
-
-  fs::path folder_;
+  pravik_test::TempFolder temp_{"tramble_file_io"};
+  const fs::path& folder_ = temp_.path();
 };
 
 TEST(JoinPathTest, OneSeparatorUnlessTheFolderEndsInOne) {

@@ -15,20 +15,6 @@ const char kPluginId[] = "com.pravik.app.tramble";
 
 }  // namespace
 
-TempFolder::TempFolder(const std::string& tag) {
-  static int serial = 0;
-  path_ = fs::temp_directory_path() /
-          ("tramble_" + tag + "_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial));
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-  fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& items) {
   HMODULE drellan = LoadLibraryW(L"Drellan.dll");
   if (drellan == nullptr) return false;

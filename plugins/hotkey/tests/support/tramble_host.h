@@ -14,24 +14,13 @@
 
 #include "host/services_test_api.h"
 #include "plugins/common/mini_com.h"
+#include "testsupport/temp_folder.h"
 
 namespace tramble_test {
 
 namespace fs = std::filesystem;
 
-// A new empty folder under the temporary folder, removed again at the end.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& tag);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using pravik_test::TempFolder;
 
 // Creates a store file holding the items (name -> content) through Drellan.dll's ordinal 1.
 bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& items);
