@@ -13,7 +13,8 @@ void SetClientExePath(HMODULE library);
 const std::wstring& ClientExePath();
 
 // Opens the program with the parameters through the shell (verb "open", no owner window, no working
-// folder, shown normally) and returns at once. False when the shell reports that it could not be started.
+// folder, shown normally) and returns at once. False when the shell reports that it could not be started,
+// and false without starting anything when the command line would be too long to reach the program whole.
 bool StartClient(const std::wstring& exePath, const std::wstring& parameters);
 
 }  // namespace mailhandler

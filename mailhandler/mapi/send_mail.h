@@ -18,8 +18,9 @@ constexpr ULONG kMaxAttachments = 100;
 // is null is left out, and a null list counts as empty whatever its count.
 ULONG PrepareSendMail(const MapiMessage* message, FLAGS flags, std::wstring& parameters);
 
-// PrepareSendMail, then starts the client program with the parameters. A client that cannot be started
-// gives MAPI_E_FAILURE, so that the caller can tell its user that no message was opened.
+// PrepareSendMail, then starts the client program with the parameters. A client that cannot be started,
+// or whose command line would be too long for Windows to pass on whole, gives MAPI_E_FAILURE, so that the
+// caller can tell its user that no message was opened.
 ULONG SendMail(const MapiMessage* message, FLAGS flags, const std::wstring& clientExePath);
 
 }  // namespace mailhandler
