@@ -1,6 +1,8 @@
 #include "host/ui_controls.h"
 
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "host/ui_test_api.h"
 
@@ -9,6 +11,12 @@ namespace OskenarUi {
 namespace {
 
 volatile LONG g_liveControls = 0;
+
+std::mutex g_liveSetLock;
+std::set<const void*>& LiveSet() {
+  static std::set<const void*>* live = new std::set<const void*>();
+  return *live;
+}
 
 }  // namespace
 
@@ -22,11 +30,14 @@ void EditAction::SetTextChangedCallback(Orvo::UI::ITextChangedCallback* newCallb
   callback = newCallback;
 }
 
-ListAction::~ListAction() { RemoveAllItems(); }
+// An uncounting list outlives its rows quietly: only RemoveAllItems touches them.
+ListAction::~ListAction() {
+  if (countsRows) RemoveAllItems();
+}
 
 // A null row is recorded too: a plug-in must not hand the list a row it does not have.
 void ListAction::AddListItem(Orvo::UI::INativeControl* row) {
-  if (row != nullptr) row->AddRef();
+  if (row != nullptr && countsRows) row->AddRef();
   items.push_back(row);
 }
 
@@ -35,22 +46,38 @@ void ListAction::RemoveAllItems() {
   std::vector<Orvo::UI::INativeControl*> dropped;
   dropped.swap(items);
   for (auto* row : dropped) {
-    if (row != nullptr) row->Release();
+    if (row == nullptr) continue;
+    if (countsRows) {
+      row->Release();
+    } else if (StandInControl::IsLive(row)) {
+      row->GetText();  // the list detaches the row it still shows
+    } else {
+      ++destroyedRowsTouched;
+    }
   }
 }
 
 StandInControl::StandInControl(std::string name, unsigned actions)
     : name_(std::move(name)), actions_(actions) {
   InterlockedIncrement(&g_liveControls);
+  std::lock_guard<std::mutex> lock(g_liveSetLock);
+  LiveSet().insert(this);
 }
 
 StandInControl::~StandInControl() {
   for (auto* child : children_) child->Release();
   if (clickHandler != nullptr) clickHandler->Release();
   InterlockedDecrement(&g_liveControls);
+  std::lock_guard<std::mutex> lock(g_liveSetLock);
+  LiveSet().erase(this);
 }
 
 int StandInControl::Live() { return g_liveControls; }
+
+bool StandInControl::IsLive(const void* control) {
+  std::lock_guard<std::mutex> lock(g_liveSetLock);
+  return LiveSet().count(control) != 0;
+}
 
 void* StandInControl::QueryAction(const char* actionName) {
   ++queryActionCount;

@@ -22,6 +22,9 @@ class EditAction final : public Orvo::UI::IEditViewAction {
   IMiniComBase* callback = nullptr;  // one reference
 };
 
+// A list counts its rows unless told not to. A list that does not count them holds plain pointers, as
+// some hosts' lists do, and touches every row it still shows when it is emptied: a row already destroyed
+// at that moment is recorded instead of touched.
 class ListAction final : public Orvo::UI::ISimpleListBoxAction {
  public:
   void* DestroySelf(unsigned int) override { return this; }
@@ -29,8 +32,10 @@ class ListAction final : public Orvo::UI::ISimpleListBoxAction {
   void RemoveAllItems() override;
 
   ~ListAction();
-  std::vector<Orvo::UI::INativeControl*> items;  // one reference on each that is not null
+  std::vector<Orvo::UI::INativeControl*> items;  // one reference on each that is not null, when counting
   int removeAllCount = 0;
+  bool countsRows = true;
+  int destroyedRowsTouched = 0;
 };
 
 class ContainerAction final : public Orvo::UI::IContainerAction {
@@ -55,6 +60,9 @@ class StandInControl final : public CBaseMiniComImplT<StandInControl, Orvo::UI::
   void SetClickHandler(Orvo::UI::IGuiNotifyEvent* handler) override;
 
   static int Live();
+  // Whether the object at this address is a stand-in control that has not been destroyed. Compares the
+  // address only, so it is safe to ask about a row that is gone.
+  static bool IsLive(const void* control);
 
   const std::string& Name() const { return name_; }
   void AddChild(StandInControl* child);  // takes a reference

@@ -157,6 +157,13 @@ class UiStandIn final : public IUiStandIn {
     form->Release();
   }
 
+  void SetListCountsRows(Orvo::UI::INativeControl* list, bool counts) override {
+    AsControl(list)->listAction.countsRows = counts;
+  }
+  int DestroyedRowsTouched(Orvo::UI::INativeControl* list) override {
+    return AsControl(list)->listAction.destroyedRowsTouched;
+  }
+
  private:
   StandInFactory factory_;
   StandInSwitch switch_;

@@ -93,6 +93,11 @@ class IUiStandIn {
   // Any listener slot without arguments (5 to 10, 12, 14, 15) or with one integer (11, 16).
   virtual void CallListener(Orvo::UI::INativeForm* form, int slot, int value) = 0;
 
+  // A list that holds its rows without counting them (set before rows are added), and how many rows it
+  // found already destroyed when it was emptied.
+  virtual void SetListCountsRows(Orvo::UI::INativeControl* list, bool counts) = 0;
+  virtual int DestroyedRowsTouched(Orvo::UI::INativeControl* list) = 0;
+
  protected:
   ~IUiStandIn() = default;
 };

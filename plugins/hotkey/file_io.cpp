@@ -45,13 +45,26 @@ std::wstring JoinPath(const std::wstring& folder, const std::string& name) {
 }
 
 std::string ReadWholeFile(const std::wstring& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+FileRead ReadWholeFile(const std::wstring& path, std::string& bytes) {
+  bytes.clear();
   FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return std::string();
+  if (!file.valid()) {
+    // Only these mean "not there"; a sharing or access error means a file we must not take for absent.
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return missing ? FileRead::kMissing : FileRead::kUnreadable;
+  }
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return std::string();
+  if (!GetFileSizeEx(file.get(), &size)) return FileRead::kUnreadable;
+  if (size.QuadPart <= 0) return FileRead::kRead;
   if (static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<size_t>::max() / 2) {
-    return std::string();
+    return FileRead::kUnreadable;
   }
   try {
     std::string text(static_cast<size_t>(size.QuadPart), '\0');
@@ -59,14 +72,15 @@ std::string ReadWholeFile(const std::wstring& path) {
     while (done < text.size()) {
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
       DWORD read = 0;
-      if (!ReadFile(file.get(), &text[done], chunk, &read, nullptr)) return std::string();
+      if (!ReadFile(file.get(), &text[done], chunk, &read, nullptr)) return FileRead::kUnreadable;
       if (read == 0) break;
       done += read;
     }
     text.resize(done);
-    return text;
+    bytes.swap(text);
+    return FileRead::kRead;
   } catch (const std::exception&) {
-    return std::string();
+    return FileRead::kUnreadable;
   }
 }
 

@@ -12,6 +12,15 @@ std::wstring JoinPath(const std::wstring& folder, const std::string& name);
 // The file's bytes, or the empty text when it cannot be opened or read.
 std::string ReadWholeFile(const std::wstring& path);
 
+enum class FileRead {
+  kRead,        // bytes holds the whole file (empty for an empty file)
+  kMissing,     // neither the file nor its folder is there
+  kUnreadable,  // something is there but could not be read: locked, denied, a folder, too large
+};
+// The same read, telling a file that is not there from one that could not be read; bytes is emptied
+// first and stays empty unless the result is kRead.
+FileRead ReadWholeFile(const std::wstring& path, std::string& bytes);
+
 // Replaces the file's content with text. True when the file could be opened for writing; later write
 // errors are not reported.
 bool WriteWholeFile(const std::wstring& path, const std::string& text);

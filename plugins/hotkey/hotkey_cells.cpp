@@ -70,8 +70,12 @@ CHotkeyTitleCell::CHotkeyTitleCell(std::string group, std::wstring title, std::w
 
 void CHotkeyTitleCell::OnAttached() { BindRowChildren(control_, nameView_, keyEdit_, name_, key_); }
 
-CHotkeySettingCell::CHotkeySettingCell(std::string function, std::wstring displayName, std::wstring keyText)
-    : function_(std::move(function)), name_(std::move(displayName)), key_(std::move(keyText)) {}
+CHotkeySettingCell::CHotkeySettingCell(std::string function, std::wstring displayName, std::wstring keyText,
+                                       std::string storedKey)
+    : function_(std::move(function)),
+      name_(std::move(displayName)),
+      key_(std::move(keyText)),
+      storedKey_(std::move(storedKey)) {}
 
 void CHotkeySettingCell::OnAttached() {
   BindRowChildren(control_, nameView_, keyEdit_, name_, key_);
@@ -80,7 +84,9 @@ void CHotkeySettingCell::OnAttached() {
 }
 
 std::string CHotkeySettingCell::GetKey() const {
-  return Utf16ToUtf8(keyEdit_.GetControl() != nullptr ? keyEdit_.GetText() : key_);
+  if (keyEdit_.GetControl() == nullptr) return storedKey_;
+  const std::wstring text = keyEdit_.GetText();
+  return text == key_ ? storedKey_ : Utf16ToUtf8(text);
 }
 
 void CHotkeySettingCell::OnEditKeyDown(int keyValue, bool* handled) {
@@ -125,7 +131,14 @@ void CHotkeySettingCell::Accept(const std::string& combination) {
 std::shared_ptr<CHotkeySettingCell> CreateHotkeySettingCell(const std::string& function,
                                                             const std::wstring& displayName,
                                                             const std::wstring& keyText) {
-  auto cell = std::make_shared<CHotkeySettingCell>(function, displayName, keyText);
+  return CreateHotkeySettingCell(function, displayName, keyText, Utf16ToUtf8(keyText));
+}
+
+std::shared_ptr<CHotkeySettingCell> CreateHotkeySettingCell(const std::string& function,
+                                                            const std::wstring& displayName,
+                                                            const std::wstring& keyText,
+                                                            const std::string& storedKey) {
+  auto cell = std::make_shared<CHotkeySettingCell>(function, displayName, keyText, storedKey);
   cell->Attach(CreateFromLayout(kHotkeyCellLayout));
   return cell;
 }

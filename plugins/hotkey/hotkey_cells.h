@@ -44,11 +44,13 @@ class CHotkeyTitleCell : public CBaseControlSelfFreeCellT<CHotkeyTitleCell>,
 class CHotkeySettingCell : public CBaseControlSelfFreeCellT<CHotkeySettingCell>,
                            public std::enable_shared_from_this<CHotkeySettingCell> {
  public:
-  CHotkeySettingCell(std::string function, std::wstring displayName, std::wstring keyText);
+  CHotkeySettingCell(std::string function, std::wstring displayName, std::wstring keyText,
+                     std::string storedKey);
 
   std::string GetFunction() const { return function_; }
-  // The combination now in the edit box, UTF-8. A cell without an edit control answers the key text it
-  // was built with, so that applying the page cannot blank a shortcut the user never saw.
+  // The combination now in the edit box, UTF-8. While the box still shows the text the cell was built
+  // with, and in a cell without an edit control, the stored key byte for byte: an unedited row must not
+  // change a key whose bytes do not survive the way through UTF-16, nor blank one the user never saw.
   std::string GetKey() const;
 
   // Binding step: the two children, their texts, and the key-down handler.
@@ -64,6 +66,7 @@ class CHotkeySettingCell : public CBaseControlSelfFreeCellT<CHotkeySettingCell>,
   std::string function_;
   std::wstring name_;
   std::wstring key_;
+  std::string storedKey_;
   CTextView nameView_;
   CEditView keyEdit_;
 };
@@ -74,10 +77,15 @@ class CHotkeySettingCell : public CBaseControlSelfFreeCellT<CHotkeySettingCell>,
 std::string ComposeHotkeyText(int keyValue, const std::map<int32_t, std::string>& keyNames);
 
 // Build a cell from its layout through the host's control factory. A missing factory, control or child
-// leaves that part out.
+// leaves that part out. keyText is what the edit box shows; storedKey is the table's key behind it (by
+// default keyText in UTF-8).
 std::shared_ptr<CHotkeySettingCell> CreateHotkeySettingCell(const std::string& function,
                                                             const std::wstring& displayName,
                                                             const std::wstring& keyText);
+std::shared_ptr<CHotkeySettingCell> CreateHotkeySettingCell(const std::string& function,
+                                                            const std::wstring& displayName,
+                                                            const std::wstring& keyText,
+                                                            const std::string& storedKey);
 std::shared_ptr<CHotkeyTitleCell> CreateHotkeyTitleCell(const std::string& group, const std::wstring& title,
                                                         const std::wstring& editText);
 

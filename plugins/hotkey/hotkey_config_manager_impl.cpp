@@ -10,6 +10,12 @@ const char kDefaultsStore[] = "config.fs";
 const char kTableItem[] = "hotkey.json";
 const char kUserTableFile[] = "hotkey.json";
 
+// Editors on Windows often start a UTF-8 file with a byte-order mark; the JSON reader would refuse it.
+void DropByteOrderMark(std::string& text) {
+  static const char kMark[] = "\xEF\xBB\xBF";
+  if (text.compare(0, 3, kMark) == 0) text.erase(0, 3);
+}
+
 }  // namespace
 
 IHotKeyConfigManager* GetHotKeyConfigManager() { return &CHotKeyConfigManagerImpl::GetInstance(); }
@@ -34,7 +40,11 @@ CHotKeyConfigManagerImpl::~CHotKeyConfigManagerImpl() {
 }
 
 void CHotKeyConfigManagerImpl::LoadTable() {
-  const std::string userText = ReadWholeFile(userFilePath_);
+  std::string userText;
+  // A file that is there but could not be read still holds the user's table: the defaults serve this run
+  // only, and the file is left alone.
+  const bool userFileUnreadable = ReadWholeFile(userFilePath_, userText) == FileRead::kUnreadable;
+  DropByteOrderMark(userText);
   if (!userText.empty()) {
     ParseHotKeyTable(userText, entries_);
     AddFunctionKeys(entries_, functionKeys_);
@@ -48,7 +58,7 @@ void CHotKeyConfigManagerImpl::LoadTable() {
     store.ReadItem(kTableItem, defaults);
     ParseHotKeyTable(defaults, defaultEntries_);
     AddFunctionKeys(defaultEntries_, functionKeys_);
-    if (!userFilePath_.empty()) WriteWholeFile(userFilePath_, defaults);
+    if (!userFilePath_.empty() && !userFileUnreadable) WriteWholeFile(userFilePath_, defaults);
   }
   entries_ = defaultEntries_;
 }

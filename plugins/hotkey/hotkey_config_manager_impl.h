@@ -30,7 +30,8 @@ class CHotKeyConfigManagerImpl : public IHotKeyConfigManager,
   const OccupiedKeySet& GetOccupiedKeys() override { return occupiedKeys_; }
 
  private:
-  // The start-up rule: the user's file if it yields entries, else the defaults, copied over that file.
+  // The start-up rule: the user's file if it yields entries (a leading byte-order mark is passed over),
+  // else the defaults, copied over that file unless it is there but could not be read.
   void LoadTable();
 
   HotKeyTable entries_;

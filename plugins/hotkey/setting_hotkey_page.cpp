@@ -56,6 +56,13 @@ void SetHostShortcutsEnabled(bool enabled) {
   if (shortcutSwitch != nullptr) shortcutSwitch->SetEnabled(enabled);
 }
 
+// Reset needs a table to go back to: an empty default text (no "config.fs", or no item in it) or one that
+// is no JSON at all would only wipe the user's file and table.
+bool IsDefaultTableText(const std::string& text) {
+  JsonNS::Value parsed;
+  return !text.empty() && JsonNS::Parse(text, parsed);
+}
+
 JsonNS::Value EntryObject(const HotKeyEntry& entry) {
   JsonNS::Object object;
   object["function"] = entry.function;
@@ -87,6 +94,9 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
         if (auto page = weakPage.lock()) page->Reset();
       });
     }
+    // Keys accepted in an earlier page that was closed without Apply are still in the function keys; the
+    // conflict check must see the table these rows show.
+    RebuildFunctionKeys();
     LoadKeyTexts();
     BuildList();
   }
@@ -115,10 +125,12 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
     table->WriteTextFile(table->GetUserFilePath(), JsonNS::Dump(JsonNS::Value(std::move(array))));
   }
 
-  // A click on "btn_reset": the defaults take effect at once, without Apply.
+  // A click on "btn_reset": the defaults take effect at once, without Apply. Without usable defaults
+  // nothing changes.
   void Reset() {
     IHotKeyConfigManager* table = GetHotKeyConfigManager();
     const std::string defaultText = table->GetDefaultText();
+    if (!IsDefaultTableText(defaultText)) return;
     table->WriteTextFile(table->GetUserFilePath(), defaultText);
     HotKeyTable restored;
     table->ParseEntries(defaultText, restored);
@@ -129,9 +141,10 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
     AddFunctionKeys(restored, functionKeys);
     table->SetFunctionKeys(functionKeys);
 
+    // A host list need not count its rows: it lets go of them before the cells free them.
+    list_.RemoveAllItems();
     keyCells_.clear();
     titleCells_.clear();
-    list_.RemoveAllItems();
     LoadKeyTexts();
     BuildList();
 
@@ -143,6 +156,13 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
   }
 
  private:
+  void RebuildFunctionKeys() {
+    IHotKeyConfigManager* table = GetHotKeyConfigManager();
+    FunctionKeyMap functionKeys;
+    AddFunctionKeys(table->GetEntries(), functionKeys);
+    table->SetFunctionKeys(functionKeys);
+  }
+
   void LoadKeyTexts() {
     const HotKeyTable entries = GetHotKeyConfigManager()->GetEntries();
     for (const auto& item : entries) {
@@ -168,8 +188,8 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
         titleCells_.push_back(cell);
         rowControls.push_back(cell->GetControl());
       } else {
-        auto cell =
-            CreateHotkeySettingCell(row.text, LanguageText(row.text), Utf8ToUtf16(keyTexts_[index++]));
+        const std::string& key = keyTexts_[index++];
+        auto cell = CreateHotkeySettingCell(row.text, LanguageText(row.text), Utf8ToUtf16(key), key);
         keyCells_.push_back(cell);
         rowControls.push_back(cell->GetControl());
       }

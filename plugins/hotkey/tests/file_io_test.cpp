@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "plugins/hotkey/tests/support/read_lock.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -67,6 +68,45 @@ TEST_F(FileIoTest, UnusablePathsFailQuietly) {
   EXPECT_FALSE(WriteWholeFile(PathOf(L"no\\such\\folder.json"), "x"));
   EXPECT_FALSE(WriteWholeFile(folder_.wstring(), "x"));
   EXPECT_FALSE(WriteWholeFile(L"", "x"));
+}
+
+// Start-up may replace a user file that is not there, never one that is there but could not be read.
+TEST_F(FileIoTest, ReadTellsAMissingFileFromAnUnreadableOne) {
+  ASSERT_TRUE(WriteWholeFile(PathOf(L"table.json"), "[1]"));
+  ASSERT_TRUE(WriteWholeFile(PathOf(L"empty.json"), ""));
+  ASSERT_TRUE(WriteWholeFile(PathOf(L"locked.json"), "[2]"));
+  fs::create_directories(folder_ / L"folder.json");
+  tramble_test::ReadLock lock(folder_ / L"locked.json");
+  ASSERT_TRUE(lock.held());
+
+  // What the platform (Wine here) reports for the locked file and the folder.
+  HANDLE probe = CreateFileW(PathOf(L"locked.json").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, probe);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+  probe = CreateFileW(PathOf(L"folder.json").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, probe);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+
+  struct Case {
+    const wchar_t* name;
+    FileRead result;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {L"table.json", FileRead::kRead, "[1]"},     {L"empty.json", FileRead::kRead, ""},
+      {L"missing.json", FileRead::kMissing, ""},   {L"no\\such\\folder.json", FileRead::kMissing, ""},
+      {L"locked.json", FileRead::kUnreadable, ""}, {L"folder.json", FileRead::kUnreadable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fs::path(c.name).string());
+    std::string bytes = "left over";
+    EXPECT_EQ(c.result, ReadWholeFile(PathOf(c.name), bytes));
+    EXPECT_EQ(c.bytes, bytes);
+  }
+  // The lock does not keep a writer out: that is what made the unreadable file easy to lose.
+  EXPECT_TRUE(WriteWholeFile(PathOf(L"locked.json"), "[3]"));
 }
 
 TEST_F(FileIoTest, QueryAndCreateOneLevel) {

@@ -83,6 +83,16 @@ class SettingFormTest : public ::testing::Test {
     StandIn()->ListItem(host.list(), 1)->FindChild("hotkey_edit")->SetText(key);
   }
 
+  static INativeControl* KeyEdit(const HostForm& host, int row) {
+    return StandIn()->ListItem(host.list(), row)->FindChild("hotkey_edit");
+  }
+  static std::wstring KeyText(const HostForm& host, int row) { return KeyEdit(host, row)->GetText(); }
+  // A key press in a row's edit box, as the user types it.
+  static void Press(const HostForm& host, int row, int keyValue) {
+    bool handled = false;
+    ASSERT_TRUE(StandIn()->PressKey(KeyEdit(host, row), keyValue, &handled));
+  }
+
   ui_test::RecordingListener listener_;
   int liveControls_ = 0;
   int liveForms_ = 0;
@@ -119,6 +129,48 @@ TEST_F(SettingFormTest, EventBuildsAFormThatLivesUntilItsWindowIsDestroyed) {
   EditFirstKeyRow(host, L"CTRL+E");
   EXPECT_TRUE(StandIn()->Click(host.apply()));
   EXPECT_TRUE(listener_.calls.empty());
+}
+
+// A key accepted in a window that was closed without Apply holds nothing: the next window checks conflicts
+// against the table its rows show, so no Apply can give one key to two functions.
+TEST_F(SettingFormTest, KeyAcceptedInAWindowClosedWithoutApplyIsFreeInTheNext) {
+  constexpr int kReply = 10;
+  constexpr int kForward = 12;
+  constexpr int kCtrl = 0x200;
+  ui_test::LoadTable(
+      R"([{"function": "ReplySelectedMail", "window": "main", "view": "list", "key": "CTRL+R"},
+          {"function": "ForwardSelectedMail", "window": "main", "view": "list", "key": "CTRL+F"}])");
+  {
+    HostForm first;
+    RaiseSettingEvent(first);
+    Press(first, kReply, kCtrl | 'G');
+    EXPECT_EQ(L"CTRL+G", KeyText(first, kReply));
+    StandIn()->KeyDown(first.form(), 27, false, false, false);  // Esc
+    ASSERT_EQ(1, StandIn()->CloseCount(first.form()));
+    StandIn()->DestroyWindow(first.form());
+  }
+  EXPECT_TRUE(ui_test::ShownHints().empty());
+
+  HostForm second;
+  RaiseSettingEvent(second);
+  EXPECT_EQ(L"CTRL+R", KeyText(second, kReply));
+  EXPECT_EQ(L"CTRL+F", KeyText(second, kForward));
+  Press(second, kForward, kCtrl | 'R');
+  EXPECT_EQ(L"CTRL+F", KeyText(second, kForward));
+  EXPECT_EQ(std::vector<std::wstring>{L"~HotKeyConflict"}, ui_test::ShownHints())
+      << "ReplySelectedMail holds it";
+  OskenarClearHints();
+  Press(second, kForward, kCtrl | 'G');
+  EXPECT_EQ(L"CTRL+G", KeyText(second, kForward));
+  EXPECT_TRUE(ui_test::ShownHints().empty()) << "no function holds CTRL+G";
+
+  ASSERT_TRUE(StandIn()->Click(second.apply()));
+  EXPECT_EQ((std::vector<ui_test::Notification>{{"list", "main", "ForwardSelectedMail", "CTRL+G"}}),
+            listener_.calls);
+  const HotKeyTable& entries = GetHotKeyConfigManager()->GetEntries();
+  EXPECT_EQ("CTRL+R", entries.at({"ReplySelectedMail", "main"}).key);
+  EXPECT_EQ("CTRL+G", entries.at({"ForwardSelectedMail", "main"}).key);
+  StandIn()->DestroyWindow(second.form());
 }
 
 TEST_F(SettingFormTest, BothButtonsApplyOncePerClick) {

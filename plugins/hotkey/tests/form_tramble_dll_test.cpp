@@ -3,6 +3,9 @@
 // callback objects, and the window destroyed at the end.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "plugins/hotkey/tests/support/tramble_host.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
 
@@ -12,6 +15,7 @@ using Orvo::UI::INativeControl;
 using Orvo::UI::INativeForm;
 using ui_test::CountOf;
 using ui_test::StandIn;
+namespace fs = std::filesystem;
 
 const char kSetting[] = "core.ui.systemsetting";
 
@@ -117,5 +121,53 @@ TEST_F(TrambleSettingsTest, SettingsEventBuildsThePageThatAppliesAndEndsWithTheW
   Unload();
   EXPECT_EQ(0, listener.refs());
 }
+
+// With no default table to go back to (no "config.fs", no item in it, or an item that is no JSON), Reset
+// changes nothing: neither the user's file nor the table, and the host hears of nothing.
+struct NoDefaultsCase {
+  const char* name;
+  std::optional<std::map<std::string, std::string>> store;  // nullopt: no "config.fs"
+};
+void PrintTo(const NoDefaultsCase& c, std::ostream* out) { *out << c.name; }
+
+class ResetWithoutDefaultsTest : public TrambleSettingsTest,
+                                 public ::testing::WithParamInterface<NoDefaultsCase> {};
+
+TEST_P(ResetWithoutDefaultsTest, ChangesNothing) {
+  const std::string userTable =
+      R"([{"function": "CreateNewEditor", "key": "CTRL+E", "view": "frame", "window": "main"}])";
+  std::error_code ignored;
+  fs::remove(AppDir() / "config.fs", ignored);
+  if (GetParam().store) ASSERT_TRUE(tramble_test::WriteStore(AppDir() / "config.fs", *GetParam().store));
+  fs::create_directories(UserFolder());
+  tramble_test::WriteFileBytes(UserFile(), userTable);
+
+  Load();
+  IMiniComBase* plugin = CreatePlugin();
+  ASSERT_NE(nullptr, plugin);
+  tramble_test::CountingListener listener;
+  SetListener(plugin, listener.AsBase());
+  ASSERT_EQ(1, OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)));
+  ASSERT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
+
+  ASSERT_TRUE(StandIn()->Click(reset_));
+  EXPECT_EQ(userTable, tramble_test::ReadFileBytes(UserFile()));
+  EXPECT_EQ(userTable, TableText(plugin));
+  EXPECT_TRUE(listener.calls().empty());
+  EXPECT_EQ(0, StandIn()->RemoveAllCount(list_)) << "the rows stay as they are";
+  EXPECT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
+
+  StandIn()->DestroyWindow(form_);
+  SetListener(plugin, nullptr);
+  OskenarReleaseObject(plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoDefaults, ResetWithoutDefaultsTest,
+    ::testing::Values(NoDefaultsCase{"NoStore", std::nullopt},
+                      NoDefaultsCase{"NoItem", std::map<std::string, std::string>{{"other.json", "[]"}}},
+                      NoDefaultsCase{"ItemNotJson",
+                                     std::map<std::string, std::string>{{"hotkey.json", "[{\"function\":"}}}),
+    [](const ::testing::TestParamInfo<NoDefaultsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -312,6 +312,54 @@ TEST_F(PageTest, ResetRestoresTheDefaultsAtOnce) {
   EXPECT_EQ(L"CTRL+E", TextOf(controls.Edit(RowOf("FocusToSearch"))));
 }
 
+// A host list need not count its rows. It still shows the earlier rows when Reset begins, so it must be
+// emptied before the cells let go of them.
+TEST_F(PageTest, ResetEmptiesTheHostListBeforeItsRowsAreFreed) {
+  PageControls controls;
+  StandIn()->SetListCountsRows(controls.list(), false);
+  auto page = Vesko::UI::CreateSettingHotkeyPage(controls.page());
+  page->Init();
+  ASSERT_EQ(14, StandIn()->ListItemCount(controls.list()));
+
+  ASSERT_TRUE(StandIn()->Click(controls.reset()));
+  EXPECT_EQ(1, StandIn()->RemoveAllCount(controls.list()));
+  EXPECT_EQ(0, StandIn()->DestroyedRowsTouched(controls.list())) << "rows freed while the list showed them";
+  ASSERT_EQ(14, StandIn()->ListItemCount(controls.list()));
+  EXPECT_EQ(L"CTRL+N", TextOf(controls.Edit(RowOf("CreateNewEditor"))));
+}
+
+// Key bytes that are not UTF-8 do not survive the way through the edit box's UTF-16 text; a row the user
+// did not touch keeps its key byte for byte, while an edited row still stores what the box shows.
+TEST_F(PageTest, UneditedRowKeepsItsKeyByteForByte) {
+  const std::string latin1Key = "CTRL+\xC4";
+  ui_test::LoadTable(
+      "[{\"function\": \"PrintSelectedMail\", \"window\": \"main\", \"view\": \"list\", "
+      "\"key\": \"" +
+      latin1Key +
+      "\"}, {\"function\": \"FocusToSearch\", \"window\": "
+      "\"main\", \"view\": \"frame\", \"key\": \"CTRL+\xD6\"}]");
+  PageControls controls;
+  auto page = Vesko::UI::CreateSettingHotkeyPage(controls.page());
+  page->Init();
+  Press(controls, "FocusToSearch", kCtrl | 'K');
+  page->Apply();
+
+  EXPECT_EQ((std::vector<Notification>{{"frame", "main", "FocusToSearch", "CTRL+K"}}), listener_.calls);
+  const HotKeyTable& entries = GetHotKeyConfigManager()->GetEntries();
+  EXPECT_EQ(latin1Key, entries.at({"PrintSelectedMail", "main"}).key);
+  EXPECT_EQ("CTRL+K", entries.at({"FocusToSearch", "main"}).key);
+  JsonNS::Value saved;
+  ASSERT_TRUE(JsonNS::Parse(ui_test::ReadUserFile(), saved));
+  std::map<std::string, std::string> savedKeys;
+  for (const auto& entry : JsonNS::ArrayView(saved)) {
+    savedKeys[JsonNS::StringView(JsonNS::Member(entry, "function"))] =
+        JsonNS::StringView(JsonNS::Member(entry, "key"));
+  }
+  EXPECT_EQ(
+      (std::map<std::string, std::string>{{"FocusToSearch", "CTRL+K"}, {"PrintSelectedMail", latin1Key}}),
+      savedKeys);
+}
+
 TEST_F(PageTest, PageWithoutItsChildrenLeavesThosePartsOut) {
   PageControls controls(/*withReset=*/false, /*withList=*/false);
   auto page = Vesko::UI::CreateSettingHotkeyPage(controls.page());

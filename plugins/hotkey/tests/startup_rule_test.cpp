@@ -1,8 +1,9 @@
 // The table's start-up through the loaded library: the user's hotkey.json when it yields entries, else the
-// defaults from config.fs copied over it byte for byte.
+// defaults from config.fs copied over it byte for byte, unless it is there but could not be read.
 #include <optional>
 
 #include "plugins/hotkey/hotkey_table.h"
+#include "plugins/hotkey/tests/support/read_lock.h"
 #include "plugins/hotkey/tests/support/tramble_host.h"
 
 namespace tramble_test {
@@ -50,7 +51,8 @@ TEST_F(StartupRuleTest, UserFileOrDefaults) {
       {"object root", std::string("{}"), Store::kWithItem, std::string(kDefaults), kDefaultEntries},
       {"broken JSON", std::string("[{\"function\":"), Store::kWithItem, std::string(kDefaults),
        kDefaultEntries},
-      {"byte-order mark", bom + kUserTable, Store::kWithItem, std::string(kDefaults), kDefaultEntries},
+      {"byte-order mark", bom + kUserTable, Store::kWithItem, bom + kUserTable, "new|main|v|F2"},
+      {"byte-order mark, empty array", bom + "[]", Store::kWithItem, std::string(kDefaults), kDefaultEntries},
       {"user entries", std::string(kUserTable), Store::kWithItem, std::string(kUserTable), "new|main|v|F2"},
       {"one empty entry", std::string("[{}]"), Store::kWithItem, std::string("[{}]"), "|||"},
       {"user entries, no store", std::string(kUserTable), Store::kMissing, std::string(kUserTable),
@@ -83,6 +85,45 @@ TEST_F(StartupRuleTest, UserFileOrDefaults) {
     if (c.userFileAfter && fs::exists(UserFile())) {
       EXPECT_EQ(*c.userFileAfter, ReadFileBytes(UserFile()));
     }
+  }
+}
+
+// A user file that is there but cannot be read still holds the user's table: the defaults serve this run
+// and the file is left as it was. The lock lets writers in, so only the rule keeps the file.
+TEST_F(StartupRuleTest, UnreadableUserFileIsNeverOverwritten) {
+  struct Case {
+    const char* name;
+    Store store;
+    std::string entries;
+  };
+  const Case cases[] = {
+      {"defaults", Store::kWithItem, kDefaultEntries},
+      {"store without item", Store::kWithoutItem, ""},
+      {"no store", Store::kMissing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(AppDir() / "config.fs", ignored);
+    if (c.store == Store::kWithItem) WriteDefaults(kDefaults);
+    if (c.store == Store::kWithoutItem) {
+      ASSERT_TRUE(WriteStore(AppDir() / "config.fs", {{"other.json", "[]"}}));
+    }
+    fs::create_directories(UserFolder());
+    WriteFileBytes(UserFile(), kUserTable);
+
+    ReadLock lock(UserFile());
+    ASSERT_TRUE(lock.held());
+    Load();
+    EXPECT_EQ(c.entries, Entries(LoadedTableText()));  // the table is built on this first use
+    lock.Unlock();
+    Unload();
+    EXPECT_EQ(kUserTable, ReadFileBytes(UserFile()));
+
+    // Once readable again, the next start uses it.
+    Load();
+    EXPECT_EQ("new|main|v|F2", Entries(LoadedTableText()));
+    Unload();
   }
 }
 

@@ -104,15 +104,21 @@ inline std::vector<std::wstring> ShownHints() {
   return hints;
 }
 
-// The table back to the defaults: entries, function keys, user file; no listener.
-inline void RestoreDefaultTable() {
+// The table's entries and function keys from a table text, as start-up leaves them.
+inline void LoadTable(const std::string& text) {
   IHotKeyConfigManager* table = GetHotKeyConfigManager();
   HotKeyTable entries;
-  table->ParseEntries(DefaultTableText(), entries);
+  table->ParseEntries(text, entries);
   table->SetEntries(entries);
   FunctionKeyMap functionKeys;
   AddFunctionKeys(entries, functionKeys);
   table->SetFunctionKeys(functionKeys);
+}
+
+// The table back to the defaults: entries, function keys, user file; no listener.
+inline void RestoreDefaultTable() {
+  LoadTable(DefaultTableText());
+  IHotKeyConfigManager* table = GetHotKeyConfigManager();
   table->WriteTextFile(table->GetUserFilePath(), DefaultTableText());
   table->SetListener(nullptr);
 }
