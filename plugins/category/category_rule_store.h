@@ -6,8 +6,9 @@
 // two elements is skipped, a non-string name, pattern or key is the empty text.
 #pragma once
 
+#include "plugins/category/category_map.h"
+
 #include <boost/regex.hpp>
-#include <boost/unordered_map.hpp>
 
 #include <map>
 #include <string>
@@ -23,7 +24,8 @@ class CategoryRuleStore {
  public:
   // (domain key, pattern) pairs of one category, in the order of the text.
   using PatternList = std::vector<std::pair<std::string, std::string>>;
-  using PendingMap = boost::unordered_map<std::string, PatternList>;
+  // Categories of one text; their iteration order decides which category's rules are tried first.
+  using PendingMap = CategoryMap<PatternList>;
   using DomainMap = std::map<std::string, std::vector<CategoryRule>>;
 
   // Adds the rules of a text to the pending rules; a text that is empty or no valid JSON adds nothing.

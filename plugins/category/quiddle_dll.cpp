@@ -20,4 +20,4 @@ IMiniComBase* CreatePluginObject() {
 
 PRAVIK_REGISTER_AT_LOAD("com.pravik.email.utils.category", CreatePluginObject)
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -4,6 +4,8 @@
 // "%.17g" writer then shows.
 #include "plugins/common/json_util.h"
 
+#include "plugins/common/json_far_numbers.h"
+
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
@@ -198,11 +200,13 @@ bool Parse(const std::string& text, Value& out, std::string* error) {
   try {
     boost::json::basic_parser<ValueBuilder> parser(options, boost::json::storage_ptr());
     parser.handler().stack.reset();
-    std::string rewritten;
-    const std::string& input = ReplaceLoneSurrogates(text, rewritten) ? rewritten : text;
+    std::string withSurrogates, withNumbers;
+    const std::string* input = &text;
+    if (ReplaceLoneSurrogates(*input, withSurrogates)) input = &withSurrogates;
+    if (detail::ShortenFarNumbers(*input, withNumbers)) input = &withNumbers;
     error_code ec;
-    const std::size_t used = parser.write_some(false, input.data(), input.size(), ec);
-    if (!ec && used < input.size()) ec = boost::json::error::extra_data;
+    const std::size_t used = parser.write_some(false, input->data(), input->size(), ec);
+    if (!ec && used < input->size()) ec = boost::json::error::extra_data;
     if (!ec && !parser.done()) ec = boost::json::error::incomplete;
     if (ec) {
       if (error) *error = ec.message();

@@ -23,7 +23,8 @@ constexpr int kMaxNestingLevel = 200;
 // Parses one JSON value that may be followed only by white space. Strict standard syntax: no comments, no
 // trailing commas. Bytes that are not valid UTF-8 are kept as they are inside strings, and an escaped
 // surrogate without its partner becomes its three-byte form. Numbers with a fraction or an exponent are
-// converted with correct rounding. On failure returns false, leaves `out` null and, when `error` is given,
+// converted with correct rounding; beyond a double's range they are infinity or a zero of their sign,
+// however large the exponent. On failure returns false, leaves `out` null and, when `error` is given,
 // stores a short reason there.
 bool Parse(const std::string& text, Value& out, std::string* error = nullptr);
 

@@ -69,31 +69,77 @@ TEST(CategoryRules, CategorizeAddresses) {
   }
 }
 
-TEST(CategoryRules, CategoriesOfOneTextFollowTheHashMapOrder) {
-  // Ten categories under one key, each matching every address: the winner and the order of the list are
-  // those of the category map, not of the text.
+// A rules text whose categories each match every address under the key "k".
+std::string CatchAllRules(const std::vector<std::string>& categories, const std::string& key = "k") {
   std::string text = "[";
-  CategoryRuleStore::PendingMap expectedOrder;
-  std::vector<std::string> textOrder;
-  for (int i = 0; i < 10; ++i) {
-    const std::string name = "category" + std::to_string(i);
-    text += (i ? ", " : "") + std::string(R"({"cate": ")") + name + R"(", "reg": [["", "k"]]})";
-    expectedOrder[name];
-    textOrder.push_back(name);
+  for (const std::string& name : categories) {
+    text += (text.size() > 1 ? ", " : "") + std::string(R"({"cate": ")") + name + R"(", "reg": [["", ")" +
+            key + R"("]]})";
   }
-  text += "]";
+  return text + "]";
+}
 
-  std::vector<std::string> hashOrder;
-  for (const auto& entry : expectedOrder) hashOrder.push_back(entry.first);
-  ASSERT_NE(hashOrder, textOrder) << "pick names whose hash order differs from the text";
+std::vector<std::string> CategoriesUnder(const CategoryRuleStore& store, const std::string& key) {
+  std::vector<std::string> categories;
+  for (const CategoryRule& rule : store.rulesByDomain().at(key)) categories.push_back(rule.category);
+  return categories;
+}
 
-  const CategoryRuleStore store = Load(text);
-  std::vector<std::string> compiled;
-  for (const CategoryRule& rule : store.rulesByDomain().at("k")) compiled.push_back(rule.category);
-  EXPECT_EQ(compiled, hashOrder);
-  std::string category;
-  EXPECT_TRUE(store.MatchCategory("a@k", category));
-  EXPECT_EQ(category, hashOrder.front());
+const std::vector<std::string> kSeventeenNames = {
+    "news",    "work",   "family", "friends", "shopping", "travel", "bills", "social", "promotions",
+    "updates", "forums", "spam",   "school",  "health",   "bank",   "sport", "music"};
+
+std::vector<std::string> WithGames(std::vector<std::string> names) {
+  names.push_back("games");
+  return names;
+}
+
+TEST(CategoryRules, CategoriesOfOneTextAreTriedInTheCategoryMapOrder) {
+  // Release-target buckets: hash mod 17 puts "work", "forums" and "café" in bucket 5 and "news" in 2.
+  // A name whose bucket is empty goes to the front of the list, any other to the front of its bucket's
+  // group; the 18th name grows the map to 29 buckets.
+  const struct {
+    const char* name;
+    std::vector<std::string> textOrder;
+    std::vector<std::string> tried;
+  } cases[] = {
+      {"two names: the later first", {"news", "work"}, {"work", "news"}},
+      {"two names swapped", {"work", "news"}, {"news", "work"}},
+      {"a name sharing a bucket goes to the front of its group",
+       {"work", "news", "forums"},
+       {"news", "forums", "work"}},
+      {"bytes from 0x80 up hash sign-extended",
+       {"work", "news", "caf\xc3\xa9"},
+       {"news", "caf\xc3\xa9", "work"}},
+      {"a name repeated in a later element keeps its place and gathers both rules",
+       {"work", "news", "work", "forums"},
+       {"news", "forums", "work", "work"}},
+      {"17 names in 17 buckets",
+       kSeventeenNames,
+       {"music", "sport", "bank", "health", "school", "spam", "promotions", "social", "bills", "updates",
+        "travel", "shopping", "friends", "family", "forums", "work", "news"}},
+      {"the 18th name rehashes to 29 buckets",
+       WithGames(kSeventeenNames),
+       {"music", "games", "sport", "bank", "health", "school", "family", "spam", "promotions", "social",
+        "bills", "updates", "work", "travel", "shopping", "friends", "news", "forums"}},
+  };
+  for (const auto& c : cases) {
+    const CategoryRuleStore store = Load(CatchAllRules(c.textOrder));
+    EXPECT_EQ(CategoriesUnder(store, "k"), c.tried) << c.name;
+    std::string category;
+    EXPECT_TRUE(store.MatchCategory("a@k", category)) << c.name;
+    EXPECT_EQ(category, c.tried.front()) << c.name;
+  }
+}
+
+TEST(CategoryRules, ALaterLoadKeepsTheGrownBucketCount) {
+  // After 18 categories the map has 29 buckets, where "news" and "forums" share one and "work" does not.
+  CategoryRuleStore store;
+  store.ParseRules(CatchAllRules(WithGames(kSeventeenNames)));
+  store.CompileRules();
+  store.ParseRules(CatchAllRules({"work", "news", "forums"}, "later"));
+  store.CompileRules();
+  EXPECT_EQ(CategoriesUnder(store, "later"), (std::vector<std::string>{"forums", "news", "work"}));
 }
 
 TEST(CategoryRules, LoadingAgainAppendsAndKeepsEarlierRulesFirst) {

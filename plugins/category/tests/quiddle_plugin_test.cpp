@@ -57,6 +57,9 @@ class QuiddlePluginTest : public ::testing::Test {
         {"empty", ""},
         {"broken", R"([{"cate": "x", "reg": [["", ""]]},])"},
         {"r\xc3\xa8gles", R"([{"cate": "accent", "reg": [["", ""]]}])"},
+        {"news-work", R"([{"cate":"news","reg":[["x",""]]},{"cate":"work","reg":[["x",""]]}])"},
+        {"work-news", R"([{"cate":"work","reg":[["x",""]]},{"cate":"news","reg":[["x",""]]}])"},
+        {"huge-number", R"([{"cate":"news","note":1e2147483648,"reg":[["x",""]]}])"},
     };
     ASSERT_NO_FATAL_FAILURE(WriteStore(storePath_, items));
     plugin_ = OskenarCreatePlugin(kPluginId);
@@ -74,6 +77,17 @@ class QuiddlePluginTest : public ::testing::Test {
     return CallSlot<const char*>(plugin_, 6);
   }
   std::wstring Location(const std::wstring& item) { return storePath_.wstring() + L"@" + item; }
+  // The category of `address` for a new plug-in object that loaded only the given item.
+  std::string CategoryFromFreshObject(const std::wstring& item, const char* address) {
+    IMiniComBase* object = OskenarCreatePlugin(kPluginId);
+    if (!object) return "(no object)";
+    CallSlot<void>(object, 4, Location(item).c_str());
+    CallSlot<void>(object, 5, address);
+    const char* category = CallSlot<const char*>(object, 6);
+    std::string result = category ? category : "(none)";
+    OskenarReleaseObject(object);
+    return result;
+  }
 
   static HMODULE library_;
   TempFolder folder_{"quiddle a@b"};  // an "@" in the folder: the location splits at the last one
@@ -123,6 +137,15 @@ TEST_F(QuiddlePluginTest, ItemNamesGoToTheStoreAsUtf8) {
   const char* category = Categorize("a@b");
   ASSERT_NE(category, nullptr);
   EXPECT_STREQ(category, "accent");
+}
+
+TEST_F(QuiddlePluginTest, OfTwoCategoriesOfATextTheLaterIsTriedFirst) {
+  EXPECT_EQ(CategoryFromFreshObject(L"news-work", "x@y.com"), "work");
+  EXPECT_EQ(CategoryFromFreshObject(L"work-news", "x@y.com"), "news");
+}
+
+TEST_F(QuiddlePluginTest, ANumberWithAHugeExponentKeepsTheRules) {
+  EXPECT_EQ(CategoryFromFreshObject(L"huge-number", "x@y.com"), "news");
 }
 
 TEST_F(QuiddlePluginTest, UnusableLocationsAddNothing) {

@@ -20,6 +20,11 @@ std::string NestedObjects(int levels, const std::string& inner) {
   return text + inner + std::string(levels, '}');
 }
 
+struct DumpCase {
+  std::string input;  // parsed, then written
+  std::string expected;
+};
+
 struct ParseCase {
   const char* name;
   std::string text;
@@ -52,6 +57,18 @@ TEST(JsonParse, AcceptsWhatTheReferenceParserAccepts) {
       {"too deep value replaced by a later duplicate key", R"({"a": )" + Nested(200, "1") + R"(, "a": 1})",
        false},
       {"deepest value under a duplicate key", R"({"a": )" + Nested(199, "1") + R"(, "a": 1})", true},
+      // Exponents beyond int range are read, as strtod reads them; a malformed number stays an error.
+      {"exponent beyond int range", "[1e2147483648]", true},
+      {"negative exponent beyond int range", "-1e-99999999999", true},
+      {"huge exponent after a leading zero", "[01e99999999999]", false},
+      {"huge exponent without a digit before the point", "[.1e99999999999]", false},
+      {"huge exponent without a digit after the point", "[1.e99999999999]", false},
+      {"huge exponent after a plus sign", "[+1e99999999999]", false},
+      {"huge exponent with two signs", "[1e+-99999999999]", false},
+      {"huge exponent followed by a letter", "[1e99999999999x]", false},
+      {"huge exponent followed by a second number", "[1e99999999999 1]", false},
+      {"huge exponent as a member name", "{1e99999999999: 1}", false},
+      {"huge exponent in an unclosed array", "[1e99999999999", false},
   };
   for (const ParseCase& c : cases) {
     Value v;
@@ -96,6 +113,34 @@ TEST(JsonParse, KeepsEscapedSurrogatesWithoutTheirPartner) {
   EXPECT_FALSE(JsonNS::Parse(R"([\ud800])", v)) << "an escape outside a string stays an error";
 }
 
+TEST(JsonParse, ReadsHugeExponentsAsStrtodDoes) {
+  const DumpCase cases[] = {
+      {"[1e2147483648, -1e2147483648, 1E+99999999999999999999999, 1.5e2147483647]",
+       "[null, null, null, null]"},
+      {"[1e-99999999999, -1e-99999999999, 0e99999999999, -0e99999999999, 0.000e-2147483649]",
+       "[0, -0, 0, -0, 0]"},
+      // An exponent within int range that the digits before it push out of range.
+      {"[1.00e-2147483647, -123456789012345678901234e2147483647]", "[0, null]"},
+      // Far exponents that the digits before them bring back into range, and exponents with leading zeros.
+      {"[0." + std::string(500, '0') + "1e600, 1" + std::string(500, '0') + "e-600]",
+       "[9.9999999999999997e+98, 1e-100]"},
+      {"[1e0000000000000000000002, 25e-0000000000000000000001]", "[100, 2.5]"},
+      // Number characters inside strings are text.
+      {R"(["1e2147483648", "\"1e2147483648"])", R"(["1e2147483648", "\"1e2147483648"])"},
+  };
+  for (const DumpCase& c : cases) {
+    Value v;
+    std::string error;
+    ASSERT_TRUE(JsonNS::Parse(c.input, v, &error)) << c.input.substr(0, 80) << ": " << error;
+    EXPECT_EQ(JsonNS::Dump(v), c.expected) << c.input.substr(0, 80);
+  }
+  Value v;
+  ASSERT_TRUE(JsonNS::Parse("[-1e2147483648, -1e-2147483648]", v));
+  EXPECT_EQ(JsonNS::NumberView(JsonNS::Element(v, 0)), -std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(std::signbit(JsonNS::NumberView(JsonNS::Element(v, 1))));
+  EXPECT_EQ(JsonNS::NumberView(JsonNS::Element(v, 1)), 0.0);
+}
+
 TEST(JsonViews, ReadOtherKindsAsEmpty) {
   Value v;
   ASSERT_TRUE(JsonNS::Parse(R"({"s": "text", "i": 7, "d": -2.9, "big": 1e300, "neg": -1e300,
@@ -122,11 +167,6 @@ TEST(JsonViews, ReadOtherKindsAsEmpty) {
   EXPECT_TRUE(JsonNS::Element(Member(v, "o"), 0).is_null());
   EXPECT_TRUE(JsonNS::Member(Member(v, "a"), "x").is_null());
 }
-
-struct DumpCase {
-  std::string input;  // parsed, then written
-  std::string expected;
-};
 
 TEST(JsonDump, WritesTheReferenceCompactText) {
   const DumpCase cases[] = {

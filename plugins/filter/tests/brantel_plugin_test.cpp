@@ -81,6 +81,10 @@ TEST_F(BrantelPluginTest, RulesDecideTheResultOfEachMail) {
        std::string(R"({"action": ["move", 2], "to": "x"})")},
       {"[" + Rule(Node("and", {yes}), "null") + "]", std::string("null")},
       {R"([{"condition": "anything", "filterResult": "s"}])", std::string("\"s\"")},
+      // Numbers read as strtod reads them: a huge exponent gives infinity (written null) or a zero of the
+      // number's sign.
+      {R"([{"filterResult": 1e2147483648}])", std::string("null")},
+      {R"([{"filterResult": [-1e-99999999999, 0e99999999999]}])", std::string("[-0, 0]")},
       // Joins over several fields, nested.
       {"[" +
            Rule(Node("and", {yes, Leaf("fromAddress", "include", "ALICE@corp.com"),
