@@ -1,7 +1,9 @@
 // The map from category name to value that the rules loader fills, with the iteration order of the hash map
 // the client's other components were built with: Boost.Unordered's node-list map before Boost 1.80, with
-// Boost's string hash of that time (string_hash.h) at SizeT's width, default-constructed, maximum load
-// factor 1. Boost 1.80 rewrote that container and its order, so this class keeps the order itself:
+// Boost's string hash of that time (string_hash.h) at the release target's 32-bit width, default-constructed,
+// maximum load factor 1. Boost 1.80 rewrote that container and its order, so this class keeps the order
+// itself. (64-bit builds of that Boost used power-of-two buckets over a mixed hash instead; a 64-bit SizeT
+// only varies the bucket collisions here.)
 //   - Bucket of a key: its hash modulo the bucket count. The count starts at 17 and only takes values from
 //     the container's list of primes.
 //   - All entries stand in one list, which iteration walks from the front. The entries of one bucket stand

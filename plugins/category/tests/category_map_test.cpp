@@ -1,5 +1,6 @@
 // The category map's hash and iteration order. Expected values are those of Boost 1.74's
-// boost::hash<std::string> and boost::unordered_map (prime bucket counts) at each size_t width.
+// boost::hash<std::string> at each size_t width, and of its boost::unordered_map with a 32-bit size_t
+// (prime bucket counts). The 64-bit orders check the same list logic under other bucket collisions.
 #include "plugins/category/category_map.h"
 
 #include <gtest/gtest.h>
