@@ -181,6 +181,25 @@ void CFileSystem::CreateEnum(IFileItemEnum** items) {
   *items = new (std::nothrow) CFileItemEnum(this);
 }
 
+int64_t CFileSystem::AppendPosition() const {
+  int64_t position = stream_->GetSize();
+  if (!blocks_.empty()) {
+    const int64_t lastBlockEnd =
+        static_cast<int64_t>(blocks_.rbegin()->first) + BlockSize(header_.blockEntries);
+    position = std::max(position, lastBlockEnd);
+  }
+  return position;
+}
+
+bool CFileSystem::EndCutChain() {
+  if (blocks_.empty() || AppendPosition() == stream_->GetSize()) return true;
+  // The walk at Open stopped at this block; a nextBlock of 0 says so on disk as well.
+  const int64_t field = static_cast<int64_t>(blocks_.rbegin()->first) + kEntrySize * header_.blockEntries;
+  const uint8_t zero[kNextBlockSize] = {};
+  stream_->SeekSet(static_cast<int32_t>(field));
+  return stream_->Write(zero, kNextBlockSize) == kNextBlockSize;
+}
+
 CFileSystem::Slot CFileSystem::AllocSlot() {
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {
@@ -191,10 +210,8 @@ CFileSystem::Slot CFileSystem::AllocSlot() {
   uint64_t blockOffset = kFirstBlockOffset;
   if (!blocks_.empty()) {
     // Linked from the end of the walked chain, so that no block read at Open drops out of a chain that
-    // ran out of offset order; and placed behind the tail's whole extent, because a nextBlock cut off by
-    // the end of the file grows the file when it is written.
-    const int64_t tailEnd = static_cast<int64_t>(chainTail_) + BlockSize(n);
-    blockOffset = static_cast<uint64_t>(std::max<int64_t>(stream_->GetSize(), tailEnd));
+    // ran out of offset order.
+    blockOffset = static_cast<uint64_t>(AppendPosition());
     uint8_t next[kNextBlockSize];
     StoreU64(next, blockOffset);
     stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * n));
@@ -217,8 +234,8 @@ bool CFileSystem::WriteEntry(const Slot& slot) {
   return stream_->Write(bytes, kEntrySize) == kEntrySize;
 }
 
-bool CFileSystem::WriteItemRecord(const char* name, const std::string& stored, int32_t originalSize,
-                                  bool deflated) {
+bool CFileSystem::WriteItemRecord(int64_t position, const char* name, const std::string& stored,
+                                  int32_t originalSize, bool deflated) {
   const size_t nameLength = std::strlen(name);
   itemHeader_t h;
   h.headerSize = static_cast<uint32_t>(kItemHeaderSize + nameLength + 1);
@@ -229,7 +246,7 @@ bool CFileSystem::WriteItemRecord(const char* name, const std::string& stored, i
   std::vector<uint8_t> bytes(h.headerSize, 0);
   EncodeItemHeader(h, bytes.data());
   std::memcpy(&bytes[kItemHeaderSize], name, nameLength);
-  stream_->Seek(0, 2);
+  stream_->SeekSet(static_cast<int32_t>(position));
   if (stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
     return false;
   const int32_t storedSize = static_cast<int32_t>(stored.size());
@@ -257,13 +274,15 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     const int64_t growth =
         BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
+    if (!EndCutChain()) return false;
 
     const Slot slot = AllocSlot();
+    const int64_t recordPosition = AppendPosition();
     headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
     entry.nameCrc = NameCrc(name);
-    entry.itemOffset = static_cast<uint32_t>(stream_->GetSize());
+    entry.itemOffset = static_cast<uint64_t>(recordPosition);
     if (!WriteEntry(slot)) return false;
-    if (!WriteItemRecord(name, coded, size, deflated)) return false;
+    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
     BuildIndex();
     return true;
   } catch (const std::bad_alloc&) {

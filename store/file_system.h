@@ -68,9 +68,16 @@ class CFileSystem : public virtual IFileSystem {
   bool ReadItemHeader(uint64_t offset, Record& record);
   // First index entry under the name's hash whose record carries exactly this name.
   bool FindItem(const char* name, uint64_t& offset, Record& record);
+  // Where the next block or record goes: the end of the file, or the end of the last block when the file
+  // ends inside that block's nextBlock (the field still belongs to the block, and writing a link there
+  // later would overwrite whatever was put in its place).
+  int64_t AppendPosition() const;
+  // Completes a nextBlock cut off by the end of the file as 0, so that appending starts behind it.
+  bool EndCutChain();
   Slot AllocSlot();
   bool WriteEntry(const Slot& slot);
-  bool WriteItemRecord(const char* name, const std::string& stored, int32_t originalSize, bool deflated);
+  bool WriteItemRecord(int64_t position, const char* name, const std::string& stored, int32_t originalSize,
+                       bool deflated);
 
   // Compaction helpers (store_compaction.cpp).
   void MoveBlockDown(int64_t from, int64_t length, int64_t to);
