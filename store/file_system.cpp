@@ -9,6 +9,7 @@
 #include "store/file_content_item.h"
 #include "store/file_item_enum.h"
 #include "store/item_coding.h"
+#include "store/record_reader.h"
 
 namespace FSNS {
 
@@ -100,34 +101,10 @@ void CFileSystem::BuildIndex() {
   }
 }
 
-bool CFileSystem::ReadItemHeader(uint64_t offset, Record& record) {
-  const int64_t position = PositionOf(offset);
-  const int64_t fileSize = stream_->GetSize();
-  if (position <= 0 || position + 4 > fileSize) return false;
-  uint8_t sizeBytes[4];
-  stream_->SeekSet(static_cast<int32_t>(position));
-  if (stream_->Read(sizeBytes, 4) != 4) return false;
-  const uint32_t headerSize = LoadU32(sizeBytes);
-  if (headerSize < kMinRecordHeaderSize || position + headerSize > fileSize) return false;
-  try {
-    std::string bytes(headerSize, '\0');
-    stream_->SeekSet(static_cast<int32_t>(position));
-    if (stream_->Read(&bytes[0], static_cast<int32_t>(headerSize)) != static_cast<int32_t>(headerSize))
-      return false;
-    if (bytes.back() != '\0') return false;
-    record.header = DecodeItemHeader(reinterpret_cast<const uint8_t*>(bytes.data()));
-    record.name.assign(bytes.c_str() + kItemHeaderSize);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-bool CFileSystem::FindItem(const char* name, uint64_t& offset, Record& record) {
+bool CFileSystem::FindItem(const char* name, uint64_t& offset, itemHeader_t& header) {
   const auto range = index_.equal_range(NameCrc(name));
   for (auto it = range.first; it != range.second; ++it) {
-    if (!ReadItemHeader(it->second.itemOffset, record)) continue;
-    if (record.name != name) continue;
+    if (!RecordHasName(*stream_, it->second.itemOffset, name, header)) continue;
     offset = it->second.itemOffset;
     return true;
   }
@@ -141,9 +118,8 @@ void CFileSystem::Close() {
 bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
   if (name == nullptr || item == nullptr || !HasOpenStream()) return false;
   uint64_t offset = 0;
-  Record record;
-  if (!FindItem(name, offset, record)) return false;
-  const itemHeader_t& h = record.header;
+  itemHeader_t h;
+  if (!FindItem(name, offset, h)) return false;
   if (h.storedSize == 0) return true;  // found, but there is no content object to hand out
   const int64_t dataPosition = int64_t{PositionOf(offset)} + h.headerSize;
   if (dataPosition + h.storedSize > stream_->GetSize()) return false;
@@ -160,7 +136,7 @@ bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
     } else {
       content->swap(stored);
     }
-    CFileContentItem* created = new (std::nothrow) CFileContentItem(std::move(content), record.name);
+    CFileContentItem* created = new (std::nothrow) CFileContentItem(std::move(content), name);
     if (created == nullptr) return false;
     *item = created;
     return true;
@@ -172,8 +148,8 @@ bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
 bool CFileSystem::Exists(const char* name) {
   if (name == nullptr || !HasOpenStream()) return false;
   uint64_t offset = 0;
-  Record record;
-  return FindItem(name, offset, record);
+  itemHeader_t header;
+  return FindItem(name, offset, header);
 }
 
 void CFileSystem::CreateEnum(IFileItemEnum** items) {
@@ -298,8 +274,8 @@ bool CFileSystem::RemoveItem(const char* name) {
     for (uint32_t i = 0; i < n; ++i) {
       headerBlockInfo_t& entry = block[i];
       if (!entry.IsUsed() || entry.nameCrc != crc) continue;
-      Record record;
-      if (!ReadItemHeader(entry.itemOffset, record) || record.name != name) continue;
+      itemHeader_t header;
+      if (!RecordHasName(*stream_, entry.itemOffset, name, header)) continue;
       const headerBlockInfo_t before = entry;
       entry.itemOffset = 0;
       entry.nameCrc = 0;  // the padding word stays

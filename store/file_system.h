@@ -54,20 +54,15 @@ class CFileSystem : public virtual IFileSystem {
     uint64_t blockOffset;
     uint32_t index;
   };
-  struct Record {
-    itemHeader_t header;
-    std::string name;
-  };
 
   bool LoadHeader();
   void LoadBlocks();
   // Whether a header block at position would share bytes with a block in the block map.
   bool OverlapsReadBlock(int64_t position) const;
   void BuildIndex();
-  // Reads the record header and name at offset; false when the record is unreadable.
-  bool ReadItemHeader(uint64_t offset, Record& record);
-  // First index entry under the name's hash whose record carries exactly this name.
-  bool FindItem(const char* name, uint64_t& offset, Record& record);
+  // First index entry under the name's hash whose record carries exactly this name; the stream then stands
+  // at the record's data.
+  bool FindItem(const char* name, uint64_t& offset, itemHeader_t& header);
   // Where the next block or record goes: the end of the file, or the end of the last block when the file
   // ends inside that block's nextBlock (the field still belongs to the block, and writing a link there
   // later would overwrite whatever was put in its place).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/file_system.h"
+#include "store/record_reader.h"
 
 namespace FSNS {
 
@@ -44,10 +45,10 @@ bool CFileSystem::CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t
 
   std::vector<headerBlockInfo_t> readable;
   for (const headerBlockInfo_t& entry : used) {
-    Record record;
-    if (!ReadItemHeader(entry.itemOffset, record)) continue;
+    itemHeader_t header;
+    if (!ReadRecordHeader(*stream_, entry.itemOffset, header)) continue;
     const int64_t begin = PositionOf(entry.itemOffset);
-    const int64_t end = begin + record.header.headerSize + record.header.storedSize;
+    const int64_t end = begin + header.headerSize + header.storedSize;
     if (end > fileSize) continue;
     spans.push_back({begin, end});
     readable.push_back(entry);
@@ -103,9 +104,9 @@ void CFileSystem::Compact() {
     // 5, 6. Pack the records behind all old block positions.
     int64_t dataStart = kFirstBlockOffset + k * blockSize;
     for (headerBlockInfo_t& entry : used) {
-      Record record;
-      ReadItemHeader(entry.itemOffset, record);
-      const int64_t length = int64_t{record.header.headerSize} + record.header.storedSize;
+      itemHeader_t header;
+      ReadRecordHeader(*stream_, entry.itemOffset, header);
+      const int64_t length = int64_t{header.headerSize} + header.storedSize;
       MoveBlockDown(static_cast<int64_t>(entry.itemOffset), length, dataStart);
       entry.itemOffset = static_cast<uint64_t>(dataStart);
       dataStart += length;
