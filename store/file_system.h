@@ -75,8 +75,13 @@ class CFileSystem : public virtual IFileSystem {
                        bool deflated);
 
   // Compaction helpers (store_compaction.cpp).
+  struct UsedEntry {
+    headerBlockInfo_t entry;
+    int64_t recordLength;  // header and data
+  };
   void MoveBlockDown(int64_t from, int64_t length, int64_t to);
-  bool CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t fileSize);
+  // Drops entries whose record is unreadable and notes the others' lengths; false when the store is unfit.
+  bool CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize);
 
   uint8_t headerExtra_[kHeaderExtraSize] = {};
   NameIndex index_;
