@@ -26,6 +26,12 @@ class CFileSystem : public virtual IFileSystem {
   void Compact() override;
   bool RemoveItem(const char* name) override;
 
+  // Stores data under name without losing the item it replaces. When the name is present, a new record
+  // is written first and then the name's first entry in slot order (the one lookups find) is pointed at
+  // it, in its slot; until then, and when anything fails, the old item stays as it was. Otherwise the
+  // item is added as AddItem does.
+  bool ReplaceItem(const char* name, const void* data, int32_t size);
+
   // Entries per header block of this store, as its header says.
   uint16_t BlockEntries() const { return header_.blockEntries; }
 
@@ -51,8 +57,8 @@ class CFileSystem : public virtual IFileSystem {
 
  private:
   struct Slot {
-    uint64_t blockOffset;
-    uint32_t index;
+    uint64_t blockOffset = 0;
+    uint32_t index = 0;
   };
 
   bool LoadHeader();
@@ -63,6 +69,8 @@ class CFileSystem : public virtual IFileSystem {
   // First index entry under the name's hash whose record carries exactly this name; the stream then stands
   // at the record's data.
   bool FindItem(const char* name, uint64_t& offset, itemHeader_t& header);
+  // The first used entry in slot order whose record carries exactly this name.
+  bool FindSlotOf(const char* name, Slot& slot);
   // Where the next block or record goes: the end of the file, or the end of the last block when the file
   // ends inside that block's nextBlock (the field still belongs to the block, and writing a link there
   // later would overwrite whatever was put in its place).

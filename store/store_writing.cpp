@@ -15,6 +15,23 @@ namespace {
 
 constexpr int64_t kMaxFileSize = std::numeric_limits<int32_t>::max();
 
+// Hands buffered output to the system however a writing operation is left.
+struct FlushOnExit {
+  IFileStream* stream;
+  ~FlushOnExit() { stream->Flush(); }
+};
+
+// The bytes stored for an item: deflated unless its name says otherwise. False when compression failed.
+bool CodeItem(const char* name, const void* data, int32_t size, std::string& coded, bool& deflated) {
+  deflated = ShouldCompress(name);
+  if (!deflated) {
+    coded.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+    return true;
+  }
+  ZlibCompress(data, static_cast<size_t>(size), coded);
+  return !coded.empty();
+}
+
 }  // namespace
 
 int64_t CFileSystem::AppendPosition() const {
@@ -92,20 +109,12 @@ bool CFileSystem::WriteItemRecord(int64_t position, const char* name, const std:
 bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
   if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
   if (!HasOpenStream() || readOnly_) return false;
-  struct FlushOnExit {
-    IFileStream* stream;
-    ~FlushOnExit() { stream->Flush(); }
-  } flushOnExit{stream_.get()};
+  FlushOnExit flushOnExit{stream_.get()};
   try {
     // The item is coded before anything is written, so that a failure here leaves the file untouched.
-    const bool deflated = ShouldCompress(name);
     std::string coded;
-    if (deflated) {
-      ZlibCompress(data, static_cast<size_t>(size), coded);
-      if (coded.empty()) return false;
-    } else {
-      coded.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    }
+    bool deflated = false;
+    if (!CodeItem(name, data, size, coded, deflated)) return false;
     const uint32_t n = header_.blockEntries;
     const int64_t growth =
         BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
@@ -126,33 +135,74 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
   }
 }
 
-bool CFileSystem::RemoveItem(const char* name) {
-  if (name == nullptr || !HasOpenStream() || readOnly_) return false;
+bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) {
+  if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
+  if (!HasOpenStream() || readOnly_) return false;
+  Slot slot;
+  if (!FindSlotOf(name, slot)) return AddItem(name, data, size);
+  FlushOnExit flushOnExit{stream_.get()};
+  try {
+    std::string coded;
+    bool deflated = false;
+    if (!CodeItem(name, data, size, coded, deflated)) return false;
+    const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
+    if (stream_->GetSize() + kNextBlockSize + recordLength > kMaxFileSize) return false;
+    if (!EndCutChain()) return false;
+    const int64_t recordPosition = AppendPosition();
+    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
+    // Only a record that reached the file may take the entry over. Output the system refuses (a full disk)
+    // can stay buffered until here; then the file ends short of the record.
+    stream_->Flush();
+    if (stream_->GetSize() < recordPosition + recordLength) return false;
+    headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+    const headerBlockInfo_t before = entry;
+    entry.itemOffset = static_cast<uint64_t>(recordPosition);
+    if (!WriteEntry(slot)) {
+      entry = before;
+      return false;
+    }
+    BuildIndex();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CFileSystem::FindSlotOf(const char* name, Slot& slot) {
   const uint32_t crc = NameCrc(name);
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {
     for (uint32_t i = 0; i < n; ++i) {
-      headerBlockInfo_t& entry = block[i];
+      const headerBlockInfo_t& entry = block[i];
       if (!entry.IsUsed() || entry.nameCrc != crc) continue;
       itemHeader_t header;
       if (!RecordHasName(*stream_, entry.itemOffset, name, header)) continue;
-      const headerBlockInfo_t before = entry;
-      entry.itemOffset = 0;
-      entry.nameCrc = 0;  // the padding word stays
-      if (!WriteEntry(Slot{offset, i})) {
-        // The file still lists the item: reporting success would lose it on the next open.
-        entry = before;
-        return false;
-      }
-      try {
-        BuildIndex();
-      } catch (const std::bad_alloc&) {
-        index_.clear();  // lookups then find nothing rather than a stale entry
-      }
+      slot = Slot{offset, i};
       return true;
     }
   }
   return false;
+}
+
+bool CFileSystem::RemoveItem(const char* name) {
+  if (name == nullptr || !HasOpenStream() || readOnly_) return false;
+  Slot slot;
+  if (!FindSlotOf(name, slot)) return false;
+  headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+  const headerBlockInfo_t before = entry;
+  entry.itemOffset = 0;
+  entry.nameCrc = 0;  // the padding word stays
+  if (!WriteEntry(slot)) {
+    // The file still lists the item: reporting success would lose it on the next open.
+    entry = before;
+    return false;
+  }
+  try {
+    BuildIndex();
+  } catch (const std::bad_alloc&) {
+    index_.clear();  // lookups then find nothing rather than a stale entry
+  }
+  return true;
 }
 
 }  // namespace FSNS
