@@ -122,7 +122,9 @@ bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
   if (dataPosition + h.storedSize > stream_->GetSize()) return false;
   try {
     std::string stored(h.storedSize, '\0');
-    stream_->SeekSet(static_cast<int32_t>(dataPosition));
+    // FindItem normally leaves the stream at the data; a positioning call would throw away what the C
+    // runtime has already buffered of them.
+    if (stream_->Tell() != dataPosition) stream_->SeekSet(static_cast<int32_t>(dataPosition));
     if (stream_->Read(&stored[0], static_cast<int32_t>(h.storedSize)) != static_cast<int32_t>(h.storedSize))
       return false;
     auto content = std::make_shared<std::string>();

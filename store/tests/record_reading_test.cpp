@@ -69,6 +69,30 @@ TEST(RecordReading, CandidatesCostTheirNameNotTheirHeader) {
   }
 }
 
+// A small item is one positioning call and two reads: its header with the name, then its data, which
+// directly follow in the C runtime's buffer.
+TEST(RecordReading, SmallItemIsOneSeekAndTwoReads) {
+  TempFolder folder;
+  const fs::path path = folder.File(L"small.store");
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path));
+    ASSERT_TRUE(store.Add("rules.json", Text(300)));
+    ASSERT_TRUE(store.Add("logo.png", "stored as is"));
+  }
+  WatchedStore store;
+  ASSERT_TRUE(store.Open(path, true));
+  for (const char* name : {"rules.json", "logo.png"}) {
+    const int seeks = store.stream().seeks, reads = store.stream().reads;
+    IFileContentItem* item = nullptr;
+    ASSERT_TRUE(store.OpenItem(name, &item)) << name;
+    ASSERT_NE(item, nullptr) << name;
+    item->Release();
+    EXPECT_EQ(store.stream().seeks - seeks, 1) << name;
+    EXPECT_EQ(store.stream().reads - reads, 2) << name;
+  }
+}
+
 TEST(RecordReading, LongHeadersGiveTheSameResults) {
   const std::string longName = std::string(5000, 'n') + ".png";
   const std::string padding(100, '\0');
