@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "store/record_reader.h"
+
 namespace FSNS {
 
 void* CFileSystem::CFileItemEnum::DestroySelf(unsigned int flags) {
@@ -16,13 +18,7 @@ void CFileSystem::CFileItemEnum::Next() {
 
 const char* CFileSystem::CFileItemEnum::GetName() {
   if (position_ == index_->end()) return "";
-  CFileSystem::Record record;
-  if (store_->HasOpenStream() && store_->ReadItemHeader(position_->second.itemOffset, record)) {
-    try {
-      name_ = record.name;
-    } catch (const std::bad_alloc&) {
-    }
-  }
+  if (store_->HasOpenStream()) ReadRecordName(*store_->stream_, position_->second.itemOffset, name_);
   return name_.c_str();
 }
 

@@ -1,5 +1,7 @@
 #include "store/file_stream.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include "store/item_coding.h"
@@ -19,13 +21,15 @@ void* COrvoFileStream::DestroySelf(unsigned int flags) {
   return this;
 }
 
-int32_t COrvoFileStream::GetSize() {
-  if (file_ == nullptr) return 0;
+void COrvoFileStream::Resync() {
+  length_ = position_ = 0;
+  if (file_ == nullptr) return;
   const long position = std::ftell(file_);
   std::fseek(file_, 0, SEEK_END);
   const long size = std::ftell(file_);
   std::fseek(file_, position, SEEK_SET);
-  return size < 0 ? 0 : static_cast<int32_t>(size);
+  length_ = size < 0 ? 0 : static_cast<int32_t>(size);
+  position_ = position < 0 ? 0 : static_cast<int32_t>(position);
 }
 
 int32_t COrvoFileStream::Read(void* buffer, int32_t count) {
@@ -33,6 +37,7 @@ int32_t COrvoFileStream::Read(void* buffer, int32_t count) {
   const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), file_);
   uint8_t* bytes = static_cast<uint8_t*>(buffer);
   for (size_t i = 0; i < got; ++i) bytes[i] = SwapNibbles(bytes[i]);
+  position_ += static_cast<int32_t>(got);
   return static_cast<int32_t>(got);
 }
 
@@ -40,22 +45,18 @@ void COrvoFileStream::Close() {
   scratch_.clear();
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
+  length_ = position_ = 0;
 }
 
 void COrvoFileStream::Seek(int32_t offset, int32_t origin) {
-  if (file_ == nullptr) return;
-  if (origin == 0) std::fseek(file_, offset, SEEK_SET);
-  if (origin == 2) std::fseek(file_, offset, SEEK_END);
+  if (origin == 0) SeekSet(offset);
+  const int64_t fromEnd = int64_t{length_} + offset;
+  if (origin == 2 && fromEnd <= std::numeric_limits<int32_t>::max()) SeekSet(static_cast<int32_t>(fromEnd));
 }
 
 void COrvoFileStream::SeekSet(int32_t offset) {
-  if (file_ != nullptr) std::fseek(file_, offset, SEEK_SET);
-}
-
-int32_t COrvoFileStream::Tell() {
-  if (file_ == nullptr) return 0;
-  const long position = std::ftell(file_);
-  return position < 0 ? 0 : static_cast<int32_t>(position);
+  // A position the runtime refuses (a negative one) leaves it where it was.
+  if (file_ != nullptr && std::fseek(file_, offset, SEEK_SET) == 0) position_ = offset;
 }
 
 int32_t COrvoFileStream::Write(const void* data, int32_t count) {
@@ -68,11 +69,23 @@ int32_t COrvoFileStream::Write(const void* data, int32_t count) {
   }
   const uint8_t* in = static_cast<const uint8_t*>(data);
   for (size_t i = 0; i < size; ++i) scratch_[i] = SwapNibbles(in[i]);
-  return static_cast<int32_t>(std::fwrite(scratch_.data(), 1, size, file_));
+  const size_t written = std::fwrite(scratch_.data(), 1, size, file_);
+  if (written < size) {
+    Resync();
+    return static_cast<int32_t>(written);
+  }
+  position_ += count;
+  length_ = std::max(length_, position_);
+  return count;
 }
 
 void COrvoFileStream::Flush() {
-  if (file_ != nullptr) std::fflush(file_);
+  if (file_ == nullptr) return;
+  // Output the system refused, now or when an earlier positioning call flushed it, never reached the file.
+  if (std::fflush(file_) != 0 || std::ferror(file_)) {
+    std::clearerr(file_);
+    Resync();
+  }
 }
 
 }  // namespace FSNS

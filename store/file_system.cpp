@@ -1,20 +1,18 @@
 #include "store/file_system.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
-#include <limits>
 #include <new>
 
 #include "store/file_content_item.h"
 #include "store/file_item_enum.h"
 #include "store/item_coding.h"
+#include "store/record_reader.h"
 
 namespace FSNS {
 
 namespace {
 
-constexpr int64_t kMaxFileSize = std::numeric_limits<int32_t>::max();
 // Deflate never expands data by more than about 1032 to 1, so a hint beyond that is false for sure.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kMaxReserve = 64u << 20;
@@ -100,34 +98,10 @@ void CFileSystem::BuildIndex() {
   }
 }
 
-bool CFileSystem::ReadItemHeader(uint64_t offset, Record& record) {
-  const int64_t position = PositionOf(offset);
-  const int64_t fileSize = stream_->GetSize();
-  if (position <= 0 || position + 4 > fileSize) return false;
-  uint8_t sizeBytes[4];
-  stream_->SeekSet(static_cast<int32_t>(position));
-  if (stream_->Read(sizeBytes, 4) != 4) return false;
-  const uint32_t headerSize = LoadU32(sizeBytes);
-  if (headerSize < kMinRecordHeaderSize || position + headerSize > fileSize) return false;
-  try {
-    std::string bytes(headerSize, '\0');
-    stream_->SeekSet(static_cast<int32_t>(position));
-    if (stream_->Read(&bytes[0], static_cast<int32_t>(headerSize)) != static_cast<int32_t>(headerSize))
-      return false;
-    if (bytes.back() != '\0') return false;
-    record.header = DecodeItemHeader(reinterpret_cast<const uint8_t*>(bytes.data()));
-    record.name.assign(bytes.c_str() + kItemHeaderSize);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-bool CFileSystem::FindItem(const char* name, uint64_t& offset, Record& record) {
+bool CFileSystem::FindItem(const char* name, uint64_t& offset, itemHeader_t& header) {
   const auto range = index_.equal_range(NameCrc(name));
   for (auto it = range.first; it != range.second; ++it) {
-    if (!ReadItemHeader(it->second.itemOffset, record)) continue;
-    if (record.name != name) continue;
+    if (!RecordHasName(*stream_, it->second.itemOffset, name, header)) continue;
     offset = it->second.itemOffset;
     return true;
   }
@@ -141,15 +115,16 @@ void CFileSystem::Close() {
 bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
   if (name == nullptr || item == nullptr || !HasOpenStream()) return false;
   uint64_t offset = 0;
-  Record record;
-  if (!FindItem(name, offset, record)) return false;
-  const itemHeader_t& h = record.header;
+  itemHeader_t h;
+  if (!FindItem(name, offset, h)) return false;
   if (h.storedSize == 0) return true;  // found, but there is no content object to hand out
   const int64_t dataPosition = int64_t{PositionOf(offset)} + h.headerSize;
   if (dataPosition + h.storedSize > stream_->GetSize()) return false;
   try {
     std::string stored(h.storedSize, '\0');
-    stream_->SeekSet(static_cast<int32_t>(dataPosition));
+    // FindItem normally leaves the stream at the data; a positioning call would throw away what the C
+    // runtime has already buffered of them.
+    if (stream_->Tell() != dataPosition) stream_->SeekSet(static_cast<int32_t>(dataPosition));
     if (stream_->Read(&stored[0], static_cast<int32_t>(h.storedSize)) != static_cast<int32_t>(h.storedSize))
       return false;
     auto content = std::make_shared<std::string>();
@@ -160,7 +135,7 @@ bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
     } else {
       content->swap(stored);
     }
-    CFileContentItem* created = new (std::nothrow) CFileContentItem(std::move(content), record.name);
+    CFileContentItem* created = new (std::nothrow) CFileContentItem(std::move(content), name);
     if (created == nullptr) return false;
     *item = created;
     return true;
@@ -172,132 +147,13 @@ bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
 bool CFileSystem::Exists(const char* name) {
   if (name == nullptr || !HasOpenStream()) return false;
   uint64_t offset = 0;
-  Record record;
-  return FindItem(name, offset, record);
+  itemHeader_t header;
+  return FindItem(name, offset, header);
 }
 
 void CFileSystem::CreateEnum(IFileItemEnum** items) {
   if (items == nullptr) return;
   *items = new (std::nothrow) CFileItemEnum(this);
-}
-
-CFileSystem::Slot CFileSystem::AllocSlot() {
-  const uint32_t n = header_.blockEntries;
-  for (const auto& [offset, block] : blocks_) {
-    for (uint32_t i = 0; i < n; ++i) {
-      if (!block[i].IsUsed()) return Slot{offset, i};
-    }
-  }
-  uint64_t blockOffset = kFirstBlockOffset;
-  if (!blocks_.empty()) {
-    // Linked from the end of the walked chain, so that no block read at Open drops out of a chain that
-    // ran out of offset order; and placed behind the tail's whole extent, because a nextBlock cut off by
-    // the end of the file grows the file when it is written.
-    const int64_t tailEnd = static_cast<int64_t>(chainTail_) + BlockSize(n);
-    blockOffset = static_cast<uint64_t>(std::max<int64_t>(stream_->GetSize(), tailEnd));
-    uint8_t next[kNextBlockSize];
-    StoreU64(next, blockOffset);
-    stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * n));
-    stream_->Write(next, kNextBlockSize);
-  }
-  // Without any block the new one is the first and belongs at 35, where the chain is read from, even when
-  // the file holds unreadable bytes there.
-  stream_->SeekSet(static_cast<int32_t>(blockOffset));
-  blocks_[blockOffset] = std::shared_ptr<headerBlockInfo_t[]>(new headerBlockInfo_t[n]);
-  const std::vector<uint8_t> zeros(BlockSize(n), 0);
-  stream_->Write(zeros.data(), static_cast<int32_t>(zeros.size()));
-  chainTail_ = blockOffset;
-  return Slot{blockOffset, 0};
-}
-
-bool CFileSystem::WriteEntry(const Slot& slot) {
-  uint8_t bytes[kEntrySize];
-  EncodeEntry(blocks_[slot.blockOffset][slot.index], bytes);
-  stream_->SeekSet(static_cast<int32_t>(slot.blockOffset + kEntrySize * slot.index));
-  return stream_->Write(bytes, kEntrySize) == kEntrySize;
-}
-
-bool CFileSystem::WriteItemRecord(const char* name, const std::string& stored, int32_t originalSize,
-                                  bool deflated) {
-  const size_t nameLength = std::strlen(name);
-  itemHeader_t h;
-  h.headerSize = static_cast<uint32_t>(kItemHeaderSize + nameLength + 1);
-  h.storedSize = static_cast<uint32_t>(stored.size());
-  h.time = ItemTimeNow();
-  h.originalSize = static_cast<uint32_t>(originalSize);
-  h.method = deflated ? ITEM_DEFLATED : ITEM_STORED;
-  std::vector<uint8_t> bytes(h.headerSize, 0);
-  EncodeItemHeader(h, bytes.data());
-  std::memcpy(&bytes[kItemHeaderSize], name, nameLength);
-  stream_->Seek(0, 2);
-  if (stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
-    return false;
-  const int32_t storedSize = static_cast<int32_t>(stored.size());
-  return stream_->Write(stored.data(), storedSize) == storedSize;
-}
-
-bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
-  if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
-  if (!HasOpenStream() || readOnly_) return false;
-  struct FlushOnExit {
-    IFileStream* stream;
-    ~FlushOnExit() { stream->Flush(); }
-  } flushOnExit{stream_.get()};
-  try {
-    // The item is coded before anything is written, so that a failure here leaves the file untouched.
-    const bool deflated = ShouldCompress(name);
-    std::string coded;
-    if (deflated) {
-      ZlibCompress(data, static_cast<size_t>(size), coded);
-      if (coded.empty()) return false;
-    } else {
-      coded.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    }
-    const uint32_t n = header_.blockEntries;
-    const int64_t growth =
-        BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
-    if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
-
-    const Slot slot = AllocSlot();
-    headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
-    entry.nameCrc = NameCrc(name);
-    entry.itemOffset = static_cast<uint32_t>(stream_->GetSize());
-    if (!WriteEntry(slot)) return false;
-    if (!WriteItemRecord(name, coded, size, deflated)) return false;
-    BuildIndex();
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-bool CFileSystem::RemoveItem(const char* name) {
-  if (name == nullptr || !HasOpenStream() || readOnly_) return false;
-  const uint32_t crc = NameCrc(name);
-  const uint32_t n = header_.blockEntries;
-  for (const auto& [offset, block] : blocks_) {
-    for (uint32_t i = 0; i < n; ++i) {
-      headerBlockInfo_t& entry = block[i];
-      if (!entry.IsUsed() || entry.nameCrc != crc) continue;
-      Record record;
-      if (!ReadItemHeader(entry.itemOffset, record) || record.name != name) continue;
-      const headerBlockInfo_t before = entry;
-      entry.itemOffset = 0;
-      entry.nameCrc = 0;  // the padding word stays
-      if (!WriteEntry(Slot{offset, i})) {
-        // The file still lists the item: reporting success would lose it on the next open.
-        entry = before;
-        return false;
-      }
-      try {
-        BuildIndex();
-      } catch (const std::bad_alloc&) {
-        index_.clear();  // lookups then find nothing rather than a stale entry
-      }
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace FSNS

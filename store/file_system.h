@@ -26,6 +26,12 @@ class CFileSystem : public virtual IFileSystem {
   void Compact() override;
   bool RemoveItem(const char* name) override;
 
+  // Stores data under name without losing the item it replaces. When the name is present, a new record
+  // is written first and then the name's first entry in slot order (the one lookups find) is pointed at
+  // it, in its slot; until then, and when anything fails, the old item stays as it was. Otherwise the
+  // item is added as AddItem does.
+  bool ReplaceItem(const char* name, const void* data, int32_t size);
+
   // Entries per header block of this store, as its header says.
   uint16_t BlockEntries() const { return header_.blockEntries; }
 
@@ -51,12 +57,8 @@ class CFileSystem : public virtual IFileSystem {
 
  private:
   struct Slot {
-    uint64_t blockOffset;
-    uint32_t index;
-  };
-  struct Record {
-    itemHeader_t header;
-    std::string name;
+    uint64_t blockOffset = 0;
+    uint32_t index = 0;
   };
 
   bool LoadHeader();
@@ -64,17 +66,30 @@ class CFileSystem : public virtual IFileSystem {
   // Whether a header block at position would share bytes with a block in the block map.
   bool OverlapsReadBlock(int64_t position) const;
   void BuildIndex();
-  // Reads the record header and name at offset; false when the record is unreadable.
-  bool ReadItemHeader(uint64_t offset, Record& record);
-  // First index entry under the name's hash whose record carries exactly this name.
-  bool FindItem(const char* name, uint64_t& offset, Record& record);
+  // First index entry under the name's hash whose record carries exactly this name; the stream then stands
+  // at the record's data.
+  bool FindItem(const char* name, uint64_t& offset, itemHeader_t& header);
+  // The first used entry in slot order whose record carries exactly this name.
+  bool FindSlotOf(const char* name, Slot& slot);
+  // Where the next block or record goes: the end of the file, or the end of the last block when the file
+  // ends inside that block's nextBlock (the field still belongs to the block, and writing a link there
+  // later would overwrite whatever was put in its place).
+  int64_t AppendPosition() const;
+  // Completes a nextBlock cut off by the end of the file as 0, so that appending starts behind it.
+  bool EndCutChain();
   Slot AllocSlot();
   bool WriteEntry(const Slot& slot);
-  bool WriteItemRecord(const char* name, const std::string& stored, int32_t originalSize, bool deflated);
+  bool WriteItemRecord(int64_t position, const char* name, const std::string& stored, int32_t originalSize,
+                       bool deflated);
 
   // Compaction helpers (store_compaction.cpp).
+  struct UsedEntry {
+    headerBlockInfo_t entry;
+    int64_t recordLength;  // header and data
+  };
   void MoveBlockDown(int64_t from, int64_t length, int64_t to);
-  bool CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t fileSize);
+  // Drops entries whose record is unreadable and notes the others' lengths; false when the store is unfit.
+  bool CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize);
 
   uint8_t headerExtra_[kHeaderExtraSize] = {};
   NameIndex index_;

@@ -36,10 +36,11 @@ bool CFileSystemWrapper::ReadItem(const std::string& name, std::string& content)
 }
 
 bool CFileSystemWrapper::WriteItem(const std::string& name, const std::string& data) {
-  if (fileSystem_ == nullptr) return false;
-  fileSystem_->RemoveItem(name.c_str());
-  if (data.size() > static_cast<size_t>(INT32_MAX)) return false;
-  return fileSystem_->AddItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
+  if (fileSystem_ == nullptr || data.size() > static_cast<size_t>(INT32_MAX)) return false;
+  // The factory made the engine's own store object; its ReplaceItem keeps the old item until the new one
+  // is stored, which removing first and adding then could not.
+  auto* engine = static_cast<FSNS::CFileFileSystem*>(store_);
+  return engine->ReplaceItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
 }
 
 bool CFileSystemWrapper::RemoveItem(const std::string& name) {

@@ -24,7 +24,8 @@ class CFileSystemWrapper {
   // unreadable item, or one stored as is with no bytes); a compressed empty item leaves content unchanged
   // and reports true.
   bool ReadItem(const std::string& name, std::string& content);
-  // Removes the item (if present) and adds it again with data: a new record, the freed slot reused.
+  // Stores data as the item's new content in a new record; the item keeps its slot. The old content stays
+  // readable until the new one is stored, and stays when storing fails (false).
   bool WriteItem(const std::string& name, const std::string& data);
   bool RemoveItem(const std::string& name);
   bool Exists(const std::string& name);

@@ -1,11 +1,13 @@
 // Compact: moves every header block to the front of the file, packs the records of the used entries
-// behind them in offset order, and rewrites the chain with as many blocks as the entries need. The file
-// keeps its length; dead bytes end up behind the packed records.
+// behind them in offset order, and rewrites the chain with as many blocks as the entries need. The entries
+// keep their slot order, which is the order in which lookups meet them, so every name finds the same item
+// as before. The file keeps its length; dead bytes end up behind the packed records.
 #include <algorithm>
 #include <new>
 #include <vector>
 
 #include "store/file_system.h"
+#include "store/record_reader.h"
 
 namespace FSNS {
 
@@ -34,23 +36,24 @@ void CFileSystem::MoveBlockDown(int64_t from, int64_t length, int64_t to) {
 }
 
 // The rotations assume the layout that writers keep: the first block at 35, blocks and records apart from
-// each other and inside the file. Entries whose record cannot be read are dropped from used (their data
-// could never be opened, and moving an unknown length could carry another item's record). Any other
-// overlap makes the store unfit for compaction.
-bool CFileSystem::CompactionIsSafe(std::vector<headerBlockInfo_t>& used, int64_t fileSize) {
+// each other and inside the file. Entries whose record cannot be read are dropped from used: no lookup
+// ever reaches them, and moving an unknown length could carry another item's record. A record whose data
+// the end of the file cuts off, and any overlap, make the store unfit for compaction: dropping such an
+// entry could let a lookup of its name reach another one, and moving it would put dead bytes under its
+// data.
+bool CFileSystem::CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize) {
   const int64_t blockSize = BlockSize(header_.blockEntries);
   std::vector<Span> spans;
   for (const auto& block : blocks_) spans.push_back({int64_t(block.first), int64_t(block.first) + blockSize});
 
-  std::vector<headerBlockInfo_t> readable;
-  for (const headerBlockInfo_t& entry : used) {
-    Record record;
-    if (!ReadItemHeader(entry.itemOffset, record)) continue;
-    const int64_t begin = PositionOf(entry.itemOffset);
-    const int64_t end = begin + record.header.headerSize + record.header.storedSize;
-    if (end > fileSize) continue;
-    spans.push_back({begin, end});
-    readable.push_back(entry);
+  std::vector<UsedEntry> readable;
+  for (UsedEntry& record : used) {
+    itemHeader_t header;
+    if (!ReadRecordHeader(*stream_, record.entry.itemOffset, header)) continue;
+    record.recordLength = int64_t{header.headerSize} + header.storedSize;
+    const int64_t begin = PositionOf(record.entry.itemOffset);
+    spans.push_back({begin, begin + record.recordLength});
+    readable.push_back(record);
   }
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
   // Nothing may start before the first block: the packing only ever moves records down.
@@ -70,20 +73,24 @@ void CFileSystem::Compact() {
   const int64_t k = static_cast<int64_t>(blocks_.size());
   try {
     // 1. Gather the used entries in slot order.
-    std::vector<headerBlockInfo_t> used;
+    std::vector<UsedEntry> used;
     for (const auto& [offset, block] : blocks_) {
       for (uint32_t i = 0; i < n; ++i) {
-        if (block[i].IsUsed()) used.push_back(block[i]);
+        if (block[i].IsUsed()) used.push_back({block[i], 0});
       }
     }
     if (!CompactionIsSafe(used, stream_->GetSize())) return;
     // 2. A store without items keeps one empty block at 35, so that the chain read from there stays
     // valid and a later AddItem's block hangs off it.
     const int64_t needed = std::max<int64_t>(1, (int64_t(used.size()) + n - 1) / n);
-    // 3. Records in offset order (low halves, as readers seek).
-    for (headerBlockInfo_t& entry : used) entry.itemOffset = static_cast<uint32_t>(entry.itemOffset);
-    std::stable_sort(used.begin(), used.end(), [](const headerBlockInfo_t& a, const headerBlockInfo_t& b) {
-      return a.itemOffset < b.itemOffset;
+    // 3. Records move in offset order (low halves, as readers seek); used itself stays in slot order.
+    std::vector<UsedEntry*> byOffset;
+    for (UsedEntry& record : used) {
+      record.entry.itemOffset = static_cast<uint32_t>(record.entry.itemOffset);
+      byOffset.push_back(&record);
+    }
+    std::stable_sort(byOffset.begin(), byOffset.end(), [](const UsedEntry* a, const UsedEntry* b) {
+      return a->entry.itemOffset < b->entry.itemOffset;
     });
 
     // 4. Every further block goes right behind the first; what lay in between moves up by one block.
@@ -91,27 +98,24 @@ void CFileSystem::Compact() {
     for (auto it = std::next(blocks_.begin()); it != blocks_.end(); ++it) {
       const int64_t s = static_cast<int64_t>(it->first);
       MoveBlockDown(s, blockSize, kFirstBlockOffset + blockSize);
-      for (headerBlockInfo_t& entry : used) {
-        const int64_t offset = static_cast<int64_t>(entry.itemOffset);
+      for (UsedEntry* record : byOffset) {
+        const int64_t offset = static_cast<int64_t>(record->entry.itemOffset);
         if (offset < t) continue;
         if (offset >= s) break;
-        entry.itemOffset += blockSize;
+        record->entry.itemOffset += blockSize;
       }
       t += blockSize;
     }
 
     // 5, 6. Pack the records behind all old block positions.
     int64_t dataStart = kFirstBlockOffset + k * blockSize;
-    for (headerBlockInfo_t& entry : used) {
-      Record record;
-      ReadItemHeader(entry.itemOffset, record);
-      const int64_t length = int64_t{record.header.headerSize} + record.header.storedSize;
-      MoveBlockDown(static_cast<int64_t>(entry.itemOffset), length, dataStart);
-      entry.itemOffset = static_cast<uint64_t>(dataStart);
-      dataStart += length;
+    for (UsedEntry* record : byOffset) {
+      MoveBlockDown(static_cast<int64_t>(record->entry.itemOffset), record->recordLength, dataStart);
+      record->entry.itemOffset = static_cast<uint64_t>(dataStart);
+      dataStart += record->recordLength;
     }
 
-    // 7, 8. A fresh chain of consecutive blocks from 35, filled in offset order.
+    // 7, 8. A fresh chain of consecutive blocks from 35, filled in slot order.
     index_.clear();
     blocks_.clear();
     std::vector<uint8_t> bytes(static_cast<size_t>(blockSize), 0);
@@ -121,7 +125,7 @@ void CFileSystem::Compact() {
       std::fill(bytes.begin(), bytes.end(), 0);
       for (uint32_t i = 0; i < n; ++i) {
         const size_t j = static_cast<size_t>(b * n + i);
-        if (j < used.size()) block[i] = used[j];
+        if (j < used.size()) block[i] = used[j].entry;
         EncodeEntry(block[i], &bytes[kEntrySize * i]);
       }
       StoreU64(&bytes[kEntrySize * n], b + 1 < needed ? static_cast<uint64_t>(offset + blockSize) : 0);

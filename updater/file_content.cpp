@@ -50,7 +50,8 @@ bool WriteFileContent(const std::wstring& path, const std::string& text) {
     std::string name = Utf16ToUtf8(entry.itemName);
     CFileSystemWrapper store;
     store.Open(entry.storePath, 0);
-    if (store.Exists(name)) store.RemoveItem(name);
+    // WriteItem replaces the item only once the new text is stored; removing it first would lose the old
+    // text whenever writing fails.
     return store.WriteItem(name, text);
   }
   CFileHandle file;

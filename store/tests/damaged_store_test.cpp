@@ -2,6 +2,7 @@
 // damaged field claims.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -174,6 +175,38 @@ TEST(DamagedChain, AddingKeepsEveryReachableItem) {
     ExpectOutcome(store, "a", std::string(20, 'a'), c.a, c.what);
     ExpectOutcome(store, "b", std::string(20, 'b'), c.b, c.what);
     ExpectOutcome(store, "c", std::string(20, 'c'), c.c, c.what);
+  }
+}
+
+// A store of one block whose nextBlock the end of the file cuts off after 0, 4 or 7 of its 8 bytes: it
+// opens with that block as the last one. The item added into its free slot must not sit in the cut
+// field, where the link to the block of the next item goes.
+TEST(DamagedChain, CutNextBlockOfTheLastBlockStaysFree) {
+  for (size_t present : {0u, 4u, 7u}) {
+    TempFolder folder;
+    const fs::path path = folder.File(L"cut.store");
+    FSNS::fileHeader_t header;
+    header.blockEntries = 1;
+    Bytes bytes(35 + 16 + present, 0);
+    FSNS::EncodeFileHeader(header, bytes.data());
+    std::fill(bytes.begin() + 51, bytes.end(), 0xAB);  // what is left of the field cannot be read
+    WriteLogical(path, bytes);
+    {
+      Store store;
+      ASSERT_TRUE(store.Open(path)) << present;
+      ASSERT_TRUE(store.Add("a.txt", "first item")) << present;
+      const Bytes added = ReadLogical(path);
+      EXPECT_EQ(LoadU64(&added[51]), 0u) << present << ": the block ends the chain, now on disk too";
+      EXPECT_EQ(LoadU64(&added[35 + 8]), 59u) << present << ": the record follows the whole field";
+      ASSERT_TRUE(store.Add("b.txt", "second item")) << present;
+      EXPECT_EQ(store.Read("a.txt"), "first item") << present;
+      EXPECT_EQ(store.Read("b.txt"), "second item") << present;
+    }
+    Store reopened;
+    ASSERT_TRUE(reopened.Open(path, true)) << present;
+    EXPECT_EQ(reopened.Names().size(), 2u) << present;
+    EXPECT_EQ(reopened.Read("a.txt"), "first item") << present;
+    EXPECT_EQ(reopened.Read("b.txt"), "second item") << present;
   }
 }
 

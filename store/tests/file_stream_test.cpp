@@ -62,6 +62,46 @@ TEST(FileStream, PositioningAndSize) {
   EXPECT_EQ(stream.s->Read(&byte, 1), 0);
 }
 
+// Length and position as the stream keeps them must be the file's own after every kind of call.
+TEST(FileStream, SizeAndPositionFollowEveryCall) {
+  TempFolder folder;
+  const std::wstring path = folder.File(L"s.bin");
+  WriteStored(path, std::vector<uint8_t>(10, 0x11));
+  const uint8_t bytes[4] = {1, 2, 3, 4};
+  uint8_t back[8] = {};
+  {
+    StreamOwner stream(path, L"r+b");
+    EXPECT_EQ(stream.s->Tell(), 0);
+    EXPECT_EQ(stream.s->Read(back, 3), 3);
+    EXPECT_EQ(stream.s->Tell(), 3);
+    stream.s->SeekSet(8);
+    EXPECT_EQ(stream.s->Read(back, 8), 2) << "a read at the end stops there";
+    EXPECT_EQ(stream.s->Tell(), 10);
+    stream.s->SeekSet(2);
+    EXPECT_EQ(stream.s->Write(bytes, 4), 4);
+    EXPECT_EQ(stream.s->Tell(), 6);
+    EXPECT_EQ(stream.s->GetSize(), 10) << "a write inside the file";
+    stream.s->SeekSet(8);
+    EXPECT_EQ(stream.s->Write(bytes, 4), 4);
+    EXPECT_EQ(stream.s->GetSize(), 12) << "a write across the end";
+    stream.s->SeekSet(20);
+    EXPECT_EQ(stream.s->Write(bytes, 4), 4);
+    EXPECT_EQ(stream.s->GetSize(), 24) << "a write behind the end";
+    stream.s->SeekSet(-1);
+    EXPECT_EQ(stream.s->Tell(), 24) << "a position the runtime refuses moves nothing";
+    stream.s->Seek(-4, 2);
+    EXPECT_EQ(stream.s->Tell(), 20);
+    EXPECT_EQ(stream.s->Read(back, 4), 4);
+    EXPECT_EQ(back[3], 4);
+    stream.s->Flush();
+    EXPECT_EQ(stream.s->GetSize(), 24);
+  }
+  EXPECT_EQ(ReadStored(path).size(), 24u);
+  StreamOwner reopened(path, L"rb");
+  EXPECT_EQ(reopened.s->GetSize(), 24);
+  EXPECT_EQ(reopened.s->Tell(), 0);
+}
+
 TEST(FileStream, ClosedStreamDoesNothing) {
   TempFolder folder;
   StreamOwner missing(folder.File(L"missing.bin"), L"rb");

@@ -69,6 +69,29 @@ TEST_F(WrapperTest, WriteItemReplacesAndLeavesTheOldRecordDead) {
   EXPECT_FALSE(reader.Exists("fresh.txt"));
 }
 
+// A store file just short of the 2 GiB that positions reach (the rest of the file is sparse): a new
+// version of an item that does not fit fails, and the old one stays.
+TEST_F(WrapperTest, WriteItemThatCannotBeStoredKeepsTheOldItem) {
+  fs::resize_file(path, 0x7FFFFFFF - 100);
+  std::string data(1000, '\0');
+  uint32_t state = 1;
+  for (char& c : data)
+    c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);  // no deflating it
+  {
+    CFileSystemWrapper wrapper;
+    ASSERT_TRUE(wrapper.Open(path.wstring(), 0));
+    EXPECT_FALSE(wrapper.WriteItem("update.xml", data));
+    std::string content;
+    EXPECT_TRUE(wrapper.ReadItem("update.xml", content));
+    EXPECT_EQ(content, "<version/>");
+  }
+  CFileSystemWrapper reader;
+  ASSERT_TRUE(reader.Open(path.wstring(), 1));
+  std::string content;
+  EXPECT_TRUE(reader.ReadItem("update.xml", content));
+  EXPECT_EQ(content, "<version/>");
+}
+
 TEST_F(WrapperTest, NotOpenReportsFalse) {
   CFileSystemWrapper wrapper;
   ASSERT_FALSE(wrapper.Open(folder.File(L"missing"), 1));

@@ -175,6 +175,53 @@ TEST_F(CompactionTest, FreshStoreAndUnreadableRecords) {
   EXPECT_FALSE(damaged->Exists("lost"));
 }
 
+// The newest version of d.txt took the slot that removing it had freed, in front of an older entry of the
+// same name. Records are packed in offset order, but the entries keep their slots' order, so d.txt still
+// reads its newest version and the older entry stays behind it.
+TEST_F(CompactionTest, EveryNameReadsTheSameItemAfterwards) {
+  Store store;
+  ASSERT_TRUE(store.Create(path, 2));
+  ASSERT_TRUE(store.Add("d.txt", "v1"));
+  ASSERT_TRUE(store.Add("x.txt", "x"));
+  ASSERT_TRUE(store.Add("d.txt", "v2"));  // the second block
+  ASSERT_TRUE(store->RemoveItem("d.txt"));
+  ASSERT_TRUE(store.Add("d.txt", "v3"));  // the first slot again, the record at the end
+  ASSERT_EQ(store.Read("d.txt"), "v3");
+
+  store->Compact();
+
+  EXPECT_EQ(store.Read("d.txt"), "v3");
+  EXPECT_EQ(store.Read("x.txt"), "x");
+  Store reopened;
+  ASSERT_TRUE(reopened.Open(path));
+  EXPECT_EQ(reopened.Read("d.txt"), "v3");
+  ASSERT_TRUE(reopened->RemoveItem("d.txt"));
+  EXPECT_EQ(reopened.Read("d.txt"), "v2") << "the older entry is still there, behind the newer one";
+}
+
+// The newest entry of d.png is the last record, and the end of the file cuts its data off: d.png cannot
+// be read. Dropping that entry would let d.png read the second version, so the store is left alone.
+TEST_F(CompactionTest, RecordCutOffByTheEndOfTheFileLeavesTheStoreAlone) {
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 3));
+    ASSERT_TRUE(store.Add("d.png", "first"));
+    ASSERT_TRUE(store.Add("d.png", "second"));
+    ASSERT_TRUE(store->RemoveItem("d.png"));
+    ASSERT_TRUE(store.Add("d.png", "third"));
+  }
+  Bytes b = ReadLogical(path);
+  b.pop_back();
+  WriteLogical(path, b);
+  const Bytes before = ReadStored(path);
+  Store store;
+  ASSERT_TRUE(store.Open(path));
+  ASSERT_EQ(store.Read("d.png"), std::nullopt);
+  store->Compact();
+  EXPECT_EQ(ReadStored(path), before);
+  EXPECT_EQ(store.Read("d.png"), std::nullopt);
+}
+
 // An entry whose record lies in the file header (magic and creator are not checked, so they can hold one):
 // packing cannot move it, and compacting anyway would leave its entry on another item's record.
 TEST_F(CompactionTest, RecordBeforeTheFirstBlockLeavesTheStoreAlone) {

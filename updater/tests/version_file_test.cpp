@@ -118,6 +118,21 @@ TEST_F(VersionFileTest, WriteFileContentToItems) {
   EXPECT_EQ(text, "wide name");
 }
 
+// A version store just short of the 2 GiB that positions reach (the rest of the file is sparse): a
+// version text that does not fit is not written, and the installed version stays readable.
+TEST_F(VersionFileTest, WriteFileContentThatCannotBeStoredKeepsTheOldText) {
+  MakeStore(L"v", {{"update.xml", "installed"}});
+  fs::resize_file(dir_ / L"v", 0x7FFFFFFF - 100);
+  std::string text(1000, '\0');
+  uint32_t state = 1;
+  for (char& c : text)
+    c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);  // no deflating it
+  EXPECT_FALSE(WriteFileContent(Path(L"v@update.xml"), text));
+  std::string read;
+  EXPECT_TRUE(ReadFileContent(Path(L"v@update.xml"), read));
+  EXPECT_EQ(read, "installed");
+}
+
 TEST_F(VersionFileTest, WriteFileContentToAMissingStoreCreatesNothing) {
   EXPECT_FALSE(WriteFileContent(Path(L"absent@update.xml"), "text"));
   EXPECT_FALSE(fs::exists(dir_ / L"absent"));

@@ -1,0 +1,208 @@
+// The operations that change a store: adding, removing, and where new blocks and records go. Nothing here
+// moves or rewrites an existing record; compaction (store_compaction.cpp) does that.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "store/file_system.h"
+#include "store/item_coding.h"
+#include "store/record_reader.h"
+
+namespace FSNS {
+
+namespace {
+
+constexpr int64_t kMaxFileSize = std::numeric_limits<int32_t>::max();
+
+// Hands buffered output to the system however a writing operation is left.
+struct FlushOnExit {
+  IFileStream* stream;
+  ~FlushOnExit() { stream->Flush(); }
+};
+
+// The bytes stored for an item: deflated unless its name says otherwise. False when compression failed.
+bool CodeItem(const char* name, const void* data, int32_t size, std::string& coded, bool& deflated) {
+  deflated = ShouldCompress(name);
+  if (!deflated) {
+    coded.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+    return true;
+  }
+  ZlibCompress(data, static_cast<size_t>(size), coded);
+  return !coded.empty();
+}
+
+}  // namespace
+
+int64_t CFileSystem::AppendPosition() const {
+  int64_t position = stream_->GetSize();
+  if (!blocks_.empty()) {
+    const int64_t lastBlockEnd =
+        static_cast<int64_t>(blocks_.rbegin()->first) + BlockSize(header_.blockEntries);
+    position = std::max(position, lastBlockEnd);
+  }
+  return position;
+}
+
+bool CFileSystem::EndCutChain() {
+  if (blocks_.empty() || AppendPosition() == stream_->GetSize()) return true;
+  // The walk at Open stopped at this block; a nextBlock of 0 says so on disk as well.
+  const int64_t field = static_cast<int64_t>(blocks_.rbegin()->first) + kEntrySize * header_.blockEntries;
+  const uint8_t zero[kNextBlockSize] = {};
+  stream_->SeekSet(static_cast<int32_t>(field));
+  return stream_->Write(zero, kNextBlockSize) == kNextBlockSize;
+}
+
+CFileSystem::Slot CFileSystem::AllocSlot() {
+  const uint32_t n = header_.blockEntries;
+  for (const auto& [offset, block] : blocks_) {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!block[i].IsUsed()) return Slot{offset, i};
+    }
+  }
+  uint64_t blockOffset = kFirstBlockOffset;
+  if (!blocks_.empty()) {
+    // Linked from the end of the walked chain, so that no block read at Open drops out of a chain that
+    // ran out of offset order.
+    blockOffset = static_cast<uint64_t>(AppendPosition());
+    uint8_t next[kNextBlockSize];
+    StoreU64(next, blockOffset);
+    stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * n));
+    stream_->Write(next, kNextBlockSize);
+  }
+  // Without any block the new one is the first and belongs at 35, where the chain is read from, even when
+  // the file holds unreadable bytes there.
+  stream_->SeekSet(static_cast<int32_t>(blockOffset));
+  blocks_[blockOffset] = std::shared_ptr<headerBlockInfo_t[]>(new headerBlockInfo_t[n]);
+  const std::vector<uint8_t> zeros(BlockSize(n), 0);
+  stream_->Write(zeros.data(), static_cast<int32_t>(zeros.size()));
+  chainTail_ = blockOffset;
+  return Slot{blockOffset, 0};
+}
+
+bool CFileSystem::WriteEntry(const Slot& slot) {
+  uint8_t bytes[kEntrySize];
+  EncodeEntry(blocks_[slot.blockOffset][slot.index], bytes);
+  stream_->SeekSet(static_cast<int32_t>(slot.blockOffset + kEntrySize * slot.index));
+  return stream_->Write(bytes, kEntrySize) == kEntrySize;
+}
+
+bool CFileSystem::WriteItemRecord(int64_t position, const char* name, const std::string& stored,
+                                  int32_t originalSize, bool deflated) {
+  const size_t nameLength = std::strlen(name);
+  itemHeader_t h;
+  h.headerSize = static_cast<uint32_t>(kItemHeaderSize + nameLength + 1);
+  h.storedSize = static_cast<uint32_t>(stored.size());
+  h.time = ItemTimeNow();
+  h.originalSize = static_cast<uint32_t>(originalSize);
+  h.method = deflated ? ITEM_DEFLATED : ITEM_STORED;
+  std::vector<uint8_t> bytes(h.headerSize, 0);
+  EncodeItemHeader(h, bytes.data());
+  std::memcpy(&bytes[kItemHeaderSize], name, nameLength);
+  stream_->SeekSet(static_cast<int32_t>(position));
+  if (stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
+    return false;
+  const int32_t storedSize = static_cast<int32_t>(stored.size());
+  return stream_->Write(stored.data(), storedSize) == storedSize;
+}
+
+bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
+  if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
+  if (!HasOpenStream() || readOnly_) return false;
+  FlushOnExit flushOnExit{stream_.get()};
+  try {
+    // The item is coded before anything is written, so that a failure here leaves the file untouched.
+    std::string coded;
+    bool deflated = false;
+    if (!CodeItem(name, data, size, coded, deflated)) return false;
+    const uint32_t n = header_.blockEntries;
+    const int64_t growth =
+        BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
+    if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
+    if (!EndCutChain()) return false;
+
+    const Slot slot = AllocSlot();
+    const int64_t recordPosition = AppendPosition();
+    headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+    entry.nameCrc = NameCrc(name);
+    entry.itemOffset = static_cast<uint64_t>(recordPosition);
+    if (!WriteEntry(slot)) return false;
+    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
+    BuildIndex();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) {
+  if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
+  if (!HasOpenStream() || readOnly_) return false;
+  Slot slot;
+  if (!FindSlotOf(name, slot)) return AddItem(name, data, size);
+  FlushOnExit flushOnExit{stream_.get()};
+  try {
+    std::string coded;
+    bool deflated = false;
+    if (!CodeItem(name, data, size, coded, deflated)) return false;
+    const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
+    if (stream_->GetSize() + kNextBlockSize + recordLength > kMaxFileSize) return false;
+    if (!EndCutChain()) return false;
+    const int64_t recordPosition = AppendPosition();
+    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
+    // Only a record that reached the file may take the entry over. Output the system refuses (a full disk)
+    // can stay buffered until here; then the file ends short of the record.
+    stream_->Flush();
+    if (stream_->GetSize() < recordPosition + recordLength) return false;
+    headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+    const headerBlockInfo_t before = entry;
+    entry.itemOffset = static_cast<uint64_t>(recordPosition);
+    if (!WriteEntry(slot)) {
+      entry = before;
+      return false;
+    }
+    BuildIndex();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool CFileSystem::FindSlotOf(const char* name, Slot& slot) {
+  const uint32_t crc = NameCrc(name);
+  const uint32_t n = header_.blockEntries;
+  for (const auto& [offset, block] : blocks_) {
+    for (uint32_t i = 0; i < n; ++i) {
+      const headerBlockInfo_t& entry = block[i];
+      if (!entry.IsUsed() || entry.nameCrc != crc) continue;
+      itemHeader_t header;
+      if (!RecordHasName(*stream_, entry.itemOffset, name, header)) continue;
+      slot = Slot{offset, i};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CFileSystem::RemoveItem(const char* name) {
+  if (name == nullptr || !HasOpenStream() || readOnly_) return false;
+  Slot slot;
+  if (!FindSlotOf(name, slot)) return false;
+  headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+  const headerBlockInfo_t before = entry;
+  entry.itemOffset = 0;
+  entry.nameCrc = 0;  // the padding word stays
+  if (!WriteEntry(slot)) {
+    // The file still lists the item: reporting success would lose it on the next open.
+    entry = before;
+    return false;
+  }
+  try {
+    BuildIndex();
+  } catch (const std::bad_alloc&) {
+    index_.clear();  // lookups then find nothing rather than a stale entry
+  }
+  return true;
+}
+
+}  // namespace FSNS
