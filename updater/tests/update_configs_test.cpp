@@ -79,13 +79,28 @@ TEST(UpdateXmlConfig, DocumentsThatLoadWithEmptyOrPartialValues) {
   }
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST(UpdateXmlConfig, DeeplyNestedDocumentIsRefusedWithoutExhaustingTheStack) {
-  std::string text = "<version ver=\"1\">";
-  for (int i = 0; i < 200000; ++i) text += "<a>";
-  for (int i = 0; i < 200000; ++i) text += "</a>";
-  text += "</version>";
+  const std::string cases[] = {
+      "<version ver=\"1\">" + Repeat("<a>", 200000) + Repeat("</a>", 200000) + "</version>",
+      // A quote belongs to the element name; it starts no value that could hide the elements after it.
+      "<version\"><x>" + Repeat("<a>", 100000),
+      // The internal subset of a DOCTYPE, end tags and all, is skipped whole.
+      "<!DOCTYPE x [ " + Repeat("</a>", 100000) + " ]><version>" + Repeat("<a>", 100000),
+  };
+  for (const std::string& text : cases) {
+    CUpdateXmlConfig config;
+    EXPECT_FALSE(config.LoadFromBuffer(Bytes(text))) << text.substr(0, 40);
+  }
+  // Real descriptions nest a few levels; a generous depth still loads.
   CUpdateXmlConfig config;
-  EXPECT_FALSE(config.LoadFromBuffer(Bytes(text)));
+  EXPECT_TRUE(config.LoadFromBuffer(
+      Bytes("<version ver=\"1\">" + Repeat("<a>", 200) + Repeat("</a>", 200) + "</version>")));
 }
 
 TEST(UpdateXmlConfig, NoteKeepsItsWhiteSpaceAndJoinsCdata) {
