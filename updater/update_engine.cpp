@@ -91,13 +91,13 @@ void CUpdateEngine::StartUpdate() {
   if (updateStarted_) return;
   updateStarted_ = true;
   if (sections_.empty()) {
-    ::PostQuitMessage(0);
+    QuitUiThread(0);
     return;
   }
   CMainDlg* dialog = new CMainDlg;
   if (!dialog->Create(nullptr)) {
     delete dialog;
-    ::PostQuitMessage(0);
+    QuitUiThread(0);
     return;
   }
   ::ShowWindow(dialog->Handle(), SW_SHOW);
