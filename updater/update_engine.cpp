@@ -61,8 +61,7 @@ void CUpdateEngine::Start() {
 
 void CUpdateEngine::FetchUpdateXml(const std::string& url) {
   if (fetchedUrls_.count(url) != 0 || fetchedUrls_.size() >= kMaxChainLength) {
-    // Posted, not called: the section of the description that pointed here is queued behind this task.
-    PostToUiThread([this] { StartUpdate(); });
+    StartUpdate();
     return;
   }
   fetchedUrls_.insert(url);

@@ -355,6 +355,30 @@ TEST_F(UpdateEngineTest, ChainLeadingBackIntoItselfEnds) {
   EXPECT_EQ(std::count(downloads_.requested.begin(), downloads_.requested.end(), "http://h/2.xml"), 1);
 }
 
+TEST_F(UpdateEngineTest, EachSectionIsStoredBeforeTheChainGoesOn) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
+  Serve("http://h/3.xml", Description("3.0", "http://h/4.xml", {"http://h/p3"}));
+  std::map<std::string, size_t> sectionsAtRequest;
+  downloads_.onRequest = [this, &sectionsAtRequest](const std::string& url) {
+    sectionsAtRequest[url] = engine_.Sections().size();
+  };
+  Run();
+  EXPECT_EQ(sectionsAtRequest["http://h/2.xml"], 0u);
+  EXPECT_EQ(sectionsAtRequest["http://h/3.xml"], 1u);
+  EXPECT_EQ(sectionsAtRequest["http://h/4.xml"], 2u);
+}
+
+TEST_F(UpdateEngineTest, DescriptionNamingItselfAsNextIsApplied) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/2.xml", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  Run();
+  EXPECT_EQ(std::count(downloads_.requested.begin(), downloads_.requested.end(), "http://h/2.xml"), 1);
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+  EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
+  EXPECT_EQ(InstalledVersion().GetNext(), "http://h/2.xml");
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+}
+
 TEST_F(UpdateEngineTest, EndlessChainOfNewUrlsIsCut) {
   for (size_t i = 0; i < CUpdateEngine::kMaxChainLength + 10; ++i) {
     Serve("http://h/" + std::to_string(i + 2) + ".xml",
