@@ -55,6 +55,7 @@ void CUpdateXmlConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) {
 }
 
 bool CUpdateXmlConfig::LoadFromBuffer(const std::vector<char>& body) {
+  if (body.size() > kMaxBodyBytes) return false;
   try {
     XmlNS::XmlTree tree = XmlNS::ParseXml(std::string(body.begin(), body.end()));
     XmlNS::CXmlSerializer root(&tree, "version");

@@ -103,6 +103,21 @@ TEST(UpdateXmlConfig, DeeplyNestedDocumentIsRefusedWithoutExhaustingTheStack) {
       Bytes("<version ver=\"1\">" + Repeat("<a>", 200) + Repeat("</a>", 200) + "</version>")));
 }
 
+TEST(UpdateXmlConfig, BodyPastTheSizeLimitIsRefusedUnread) {
+  const std::string head = "<version ver=\"2\"><note>";
+  const std::string tail = "</note></version>";
+  std::string text =
+      head + std::string(CUpdateXmlConfig::kMaxBodyBytes - head.size() - tail.size(), 'x') + tail;
+  ASSERT_EQ(text.size(), 4u * 1024 * 1024);
+  CUpdateXmlConfig config;
+  EXPECT_TRUE(config.LoadFromBuffer(Bytes(text)));
+  EXPECT_EQ(config.GetVer(), "2");
+  text.insert(head.size(), "x");
+  CUpdateXmlConfig larger;
+  EXPECT_FALSE(larger.LoadFromBuffer(Bytes(text)));
+  EXPECT_EQ(larger.GetVer(), "");
+}
+
 TEST(UpdateXmlConfig, NoteKeepsItsWhiteSpaceAndJoinsCdata) {
   CUpdateXmlConfig config;
   ASSERT_TRUE(config.LoadFromBuffer(

@@ -213,10 +213,12 @@ TEST_F(UpdateEngineTest, EmptyNextEndsTheChainWithItself) {
 TEST_F(UpdateEngineTest, UnreadableDescriptionIsDroppedAndEndsTheChain) {
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
   Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
-  const std::string unreadable[] = {"<version ver=",
-                                    "<version ver=\"3\"><files><file crc=\"abc\"/></files></version>"};
+  const std::string unreadable[] = {
+      "<version ver=", "<version ver=\"3\"><files><file crc=\"abc\"/></files></version>",
+      // Past the size limit of a description.
+      Description("3.0", "", {"http://h/p2"}, std::string(4 * 1024 * 1024, 'x'))};
   for (const std::string& body : unreadable) {
-    SCOPED_TRACE(body);
+    SCOPED_TRACE(body.substr(0, 80));
     RenewTaskWindow();
     WriteLocalVersion("1.0", "http://h/2.xml");
     FakeDownloads downloads;
