@@ -51,8 +51,8 @@ class CUpdateXmlConfig {
   static constexpr size_t kMaxBodyBytes = 4 * 1024 * 1024;
 
   // Parses a description and loads it from its first top-level `version` element (an empty one when there
-  // is none). False for text the XML reader rejects, a number that does not convert, or a body larger than
-  // kMaxBodyBytes.
+  // is none). False for text the XML reader rejects, a number that does not convert, a value holding a
+  // character that XML 1.0 cannot carry (such as NUL from "&#0;"), or a body larger than kMaxBodyBytes.
   bool LoadFromBuffer(const std::vector<char>& body);
 
   std::string GetVer() const { return ver; }

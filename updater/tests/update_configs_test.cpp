@@ -118,6 +118,53 @@ TEST(UpdateXmlConfig, BodyPastTheSizeLimitIsRefusedUnread) {
   EXPECT_EQ(larger.GetVer(), "");
 }
 
+TEST(UpdateXmlConfig, ValuesMustHoldOnlyCharactersXmlCanCarry) {
+  struct Case {
+    std::string value;  // placed in each value of a description in turn
+    bool loads;
+  };
+  const Case cases[] = {
+      {"&#0;", false},
+      {"a&#1;b", false},
+      {"&#x1F;", false},
+      {"&#11;", false},
+      {"\x01", false},
+      {"&#4294967296;", false},  // wraps to NUL in the reader
+      {"&#xD800;", false},
+      {"&#xDFFF;", false},
+      {"&#xFFFE;", false},
+      {"&#xFFFF;", false},
+      {"\xEF\xBF\xBF", false},
+      {"&#9;&#10;&#13;\t", true},
+      {"&#x7F;&#x85;", true},
+      {"&#xD7FF;&#xE000;&#xFFFD;", true},
+      {"&#x10000;&#x10FFFF;", true},
+      {"\xE4\xFC", true},  // not UTF-8: another 8-bit encoding
+      {"\xED\x9F\xBF", true},
+  };
+  const std::string templates[] = {
+      "<version ver=\"@\"/>",
+      "<version next=\"@\"/>",
+      "<version milestone=\"@\"/>",
+      "<version><note>@</note></version>",
+      "<version><note><![CDATA[@]]></note></version>",
+      "<version><files base=\"@\"/></version>",
+      "<version><files><file uri=\"u\"/><file name=\"@\"/></files></version>",
+      "<version><files><file uri=\"@\"/></files></version>",
+  };
+  for (const Case& c : cases) {
+    for (std::string text : templates) {
+      if (text.find("CDATA") != std::string::npos && c.value.find('&') != std::string::npos) continue;
+      text.replace(text.find('@'), 1, c.value);
+      CUpdateXmlConfig config;
+      EXPECT_EQ(config.LoadFromBuffer(Bytes(text)), c.loads) << text;
+    }
+  }
+  // Values the config does not read are not looked at.
+  CUpdateXmlConfig config;
+  EXPECT_TRUE(config.LoadFromBuffer(Bytes("<version ver=\"1\" other=\"&#0;\"><x>&#1;</x></version>")));
+}
+
 TEST(UpdateXmlConfig, NoteKeepsItsWhiteSpaceAndJoinsCdata) {
   CUpdateXmlConfig config;
   ASSERT_TRUE(config.LoadFromBuffer(

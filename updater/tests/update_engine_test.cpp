@@ -216,7 +216,9 @@ TEST_F(UpdateEngineTest, UnreadableDescriptionIsDroppedAndEndsTheChain) {
   const std::string unreadable[] = {
       "<version ver=", "<version ver=\"3\"><files><file crc=\"abc\"/></files></version>",
       // Past the size limit of a description.
-      Description("3.0", "", {"http://h/p2"}, std::string(4 * 1024 * 1024, 'x'))};
+      Description("3.0", "", {"http://h/p2"}, std::string(4 * 1024 * 1024, 'x')),
+      // A character no XML document can carry, which the version file would be written with.
+      Description("3.0", "&#0;", {"http://h/p2"})};
   for (const std::string& body : unreadable) {
     SCOPED_TRACE(body.substr(0, 80));
     RenewTaskWindow();
