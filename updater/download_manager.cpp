@@ -23,7 +23,11 @@ constexpr std::size_t kFirstReadSize = 1024;
 class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
  public:
   CFileDownloader(boost::asio::io_context& io, const DownloadSettings& settings)
-      : ioService(io), stream(io), settings_(settings), body(boost::make_shared<std::vector<char>>()) {}
+      : ioService(io),
+        stream(io),
+        readTimer(io),
+        settings_(settings),
+        body(boost::make_shared<std::vector<char>>()) {}
   virtual ~CFileDownloader() = default;
 
   void Start(const std::string& url, const boost::shared_ptr<IDownloadCallback>& cb);
@@ -32,6 +36,7 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   typedef std::shared_ptr<boost::asio::steady_timer> TimerPtr;
 
   void OnTimer(const error_code& ec);
+  void OnReadIdle(unsigned serial, const error_code& ec);
   void handle_open(const TimerPtr& timer, const error_code& ec);
   void handle_read(std::size_t bytes, const error_code& ec);
   void Fail(int32_t code);
@@ -41,6 +46,10 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
 
   boost::asio::io_context& ioService;
   CHttpStream stream;
+  // Limits the wait of each body read. readSerial changes when a read starts and when it ends, so that a
+  // limit that expired while its handler waited behind the read's own handler cuts no later read.
+  boost::asio::steady_timer readTimer;
+  unsigned readSerial = 0;
   char buffer[kReadBufferSize];
   int32_t total = 0;
   int32_t received = 0;
@@ -92,8 +101,18 @@ void CFileDownloader::handle_open(const TimerPtr& timer, const error_code& ec) {
   ReadNext(kFirstReadSize);
 }
 
+void CFileDownloader::OnReadIdle(unsigned serial, const error_code& ec) {
+  if (ec == boost::asio::error::operation_aborted || serial != readSerial) return;
+  // The pending read then completes with an error, which handle_read reports as a failed read.
+  error_code ignored;
+  stream.Close(ignored);
+}
+
 void CFileDownloader::ReadNext(std::size_t size) {
   auto self = shared_from_this();
+  const unsigned serial = ++readSerial;
+  readTimer.expires_after(settings_.bodyIdleLimit);
+  readTimer.async_wait([self, serial](const error_code& ec) { self->OnReadIdle(serial, ec); });
   stream.AsyncReadSome(buffer, size,
                        [self](const error_code& ec, std::size_t bytes) { self->handle_read(bytes, ec); });
 }
@@ -109,6 +128,8 @@ bool CFileDownloader::AppendToBody(std::size_t bytes) {
 }
 
 void CFileDownloader::handle_read(std::size_t bytes, const error_code& ec) {
+  ++readSerial;
+  readTimer.cancel();
   if (!ec) {
     if (!AppendToBody(bytes)) return Fail(kDownloadReadFailed);
     ReadNext(kReadBufferSize);

@@ -11,7 +11,7 @@
 // Error codes passed to IDownloadCallback::OnError.
 enum DownloadError : int32_t {
   kDownloadStartFailed = 1,  // the URL cannot be parsed, or starting the download failed
-  kDownloadReadFailed = 2,   // reading the body failed (also: a body past the size limit, out of memory)
+  kDownloadReadFailed = 2,   // reading the body failed (also: past the size or idle limit, out of memory)
   kDownloadOpenFailed = 3,   // connect, request, header, scheme, status, redirects or the open time limit
 };
 

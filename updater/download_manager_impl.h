@@ -18,6 +18,9 @@
 struct DownloadSettings {
   // Limit on connecting, sending the request and receiving the response header (redirects included).
   std::chrono::milliseconds openTimeLimit{std::chrono::seconds(20)};
+  // Longest wait for the next body bytes once the header is in; a body that stalls longer fails as a read.
+  // A body that keeps arriving, however slowly, is never cut.
+  std::chrono::milliseconds bodyIdleLimit{std::chrono::seconds(60)};
   // Largest body accepted: received and total are 32-bit signed counts.
   int64_t maxBodyBytes = INT32_MAX;
 };

@@ -21,11 +21,16 @@ void CDownloadUpdateXmlCallback::OnComplete(const boost::shared_ptr<std::vector<
   const std::string next = description.GetNext();
   const std::string note = description.GetNote();
   const std::vector<std::string> uris = description.GetUris();
-  // The fetch is queued first, but it cannot start the next download before the UI thread runs it, so
-  // this description's section is always stored before anything of the next one.
-  if (!next.empty()) PostToUiThread([engine, next] { engine->FetchUpdateXml(next); });
-  PostToUiThread([engine, ver, uris, next, note] { engine->AddSection(ver, uris, next, note); });
-  if (next.empty()) PostToUiThread([engine] { engine->StartUpdate(); });
+  // One task, so that the section is stored before the chain goes on or ends, however the UI thread
+  // batches its tasks: a repeated next URL ends the chain at once, and must find this section there.
+  PostToUiThread([engine, ver, uris, next, note] {
+    engine->AddSection(ver, uris, next, note);
+    if (next.empty()) {
+      engine->StartUpdate();
+    } else {
+      engine->FetchUpdateXml(next);
+    }
+  });
 }
 
 void CDownloadUpdateXmlCallback::OnError(int32_t) {

@@ -7,6 +7,7 @@
 #include "store/utf_convert.h"
 #include "updater/notify_center.h"
 #include "updater/resource.h"
+#include "updater/task_window.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void CMainDlg::OnCloseCmd(WORD id) { CloseDialog(id); }
 void CMainDlg::CloseDialog(int exitCode) {
   // The object may be gone once the window is: nothing of it is touched after DestroyWindow.
   ::DestroyWindow(hwnd_);
-  ::PostQuitMessage(exitCode);
+  QuitUiThread(exitCode);
 }
 
 void CMainDlg::OnFinalMessage() { delete this; }

@@ -47,7 +47,7 @@ class CMainDlg : public CMessageFilter, public CIdleHandler {
   void OnUpdateError(int code);
   void OnNotes(const std::string& text);
 
-  // Destroys the window and ends the message loop with exitCode.
+  // Destroys the window and ends the message loop with exitCode; no UI-thread task runs after it.
   void CloseDialog(int exitCode);
 
   HWND hwnd_ = nullptr;

@@ -36,9 +36,21 @@ bool CLoopWin::Create() {
 void CLoopWin::QueueTask(const UiTask& task) {
   {
     std::lock_guard<std::mutex> lock(tasksLock);
+    if (stopped_) return;
     tasks.push_back(task);
   }
   PostMessageW(hwnd_, WM_RUNTASKS, 0, 0);
+}
+
+void CLoopWin::Stop() {
+  std::lock_guard<std::mutex> lock(tasksLock);
+  stopped_ = true;
+  tasks.clear();
+}
+
+bool CLoopWin::Stopped() {
+  std::lock_guard<std::mutex> lock(tasksLock);
+  return stopped_;
 }
 
 BOOL CLoopWin::ProcessWindowMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT& result, DWORD mapId) {
@@ -56,6 +68,8 @@ LRESULT CLoopWin::OnRunTasks() {
     batch.swap(tasks);
   }
   for (const UiTask& task : batch) {
+    // A task may end the loop; the tasks after it are then never run.
+    if (Stopped()) break;
     if (task) task();
   }
   return 1;
@@ -102,4 +116,12 @@ bool CreateTaskWindow() {
 void PostToUiThread(const UiTask& task) {
   std::lock_guard<std::mutex> lock(g_taskWindowLock);
   if (g_taskWindow != nullptr) g_taskWindow->QueueTask(task);
+}
+
+void QuitUiThread(int exitCode) {
+  {
+    std::lock_guard<std::mutex> lock(g_taskWindowLock);
+    if (g_taskWindow != nullptr) g_taskWindow->Stop();
+  }
+  PostQuitMessage(exitCode);
 }

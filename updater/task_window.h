@@ -29,8 +29,10 @@ class CLoopWin {
   bool Create();
   HWND Handle() const { return hwnd_; }
 
-  // From any thread: appends the task and posts one WM_RUNTASKS for it.
+  // From any thread: appends the task and posts one WM_RUNTASKS for it; drops it once the window stopped.
   void QueueTask(const UiTask& task);
+  // From now on no task runs: those queued, the rest of a batch that is running, and those posted later.
+  void Stop();
 
   // The message map: WM_RUNTASKS in map 0 is handled here, everything else is left to DefWindowProcW.
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -43,9 +45,12 @@ class CLoopWin {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+  bool Stopped();
+
   HWND hwnd_ = nullptr;
   std::list<UiTask> tasks;
   std::mutex tasksLock;
+  bool stopped_ = false;  // guarded by tasksLock
 };
 
 // Creates the single task window on the calling (UI) thread unless it exists. Returns whether a task
@@ -54,3 +59,8 @@ bool CreateTaskWindow();
 
 // From any thread: hands the task to the task window, or drops it when there is none.
 void PostToUiThread(const UiTask& task);
+
+// On the UI thread: ends its message loop with exitCode, and the task window runs no task after this call.
+// PostQuitMessage alone is not enough: WM_QUIT comes only once the queue is empty, so the WM_RUNTASKS
+// messages already posted, and those the worker posts meanwhile, would still run their tasks.
+void QuitUiThread(int exitCode);

@@ -2,6 +2,7 @@
 // published by the server and the local version file. Serialize reads (load) or writes the values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -45,8 +46,13 @@ class CUpdateXmlConfig {
   virtual ~CUpdateXmlConfig() = default;
   virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
 
+  // Largest description body that is parsed. Real descriptions take a few kilobytes; the reader's tree
+  // needs about a hundred times the text's size, which a 32-bit process must still have room for.
+  static constexpr size_t kMaxBodyBytes = 4 * 1024 * 1024;
+
   // Parses a description and loads it from its first top-level `version` element (an empty one when there
-  // is none). False for text the XML reader rejects or a number that does not convert.
+  // is none). False for text the XML reader rejects, a number that does not convert, a value holding a
+  // character that XML 1.0 cannot carry (such as NUL from "&#0;"), or a body larger than kMaxBodyBytes.
   bool LoadFromBuffer(const std::vector<char>& body);
 
   std::string GetVer() const { return ver; }

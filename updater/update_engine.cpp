@@ -61,8 +61,7 @@ void CUpdateEngine::Start() {
 
 void CUpdateEngine::FetchUpdateXml(const std::string& url) {
   if (fetchedUrls_.count(url) != 0 || fetchedUrls_.size() >= kMaxChainLength) {
-    // Posted, not called: the section of the description that pointed here is queued behind this task.
-    PostToUiThread([this] { StartUpdate(); });
+    StartUpdate();
     return;
   }
   fetchedUrls_.insert(url);
@@ -91,13 +90,13 @@ void CUpdateEngine::StartUpdate() {
   if (updateStarted_) return;
   updateStarted_ = true;
   if (sections_.empty()) {
-    ::PostQuitMessage(0);
+    QuitUiThread(0);
     return;
   }
   CMainDlg* dialog = new CMainDlg;
   if (!dialog->Create(nullptr)) {
     delete dialog;
-    ::PostQuitMessage(0);
+    QuitUiThread(0);
     return;
   }
   ::ShowWindow(dialog->Handle(), SW_SHOW);

@@ -44,7 +44,8 @@ class CUpdateEngine {
 
   // Reads the local version file and fetches the first description. Called once, before the loop runs.
   void Start();
-  // Tasks of the chain.
+  // Tasks of the chain. A URL fetched before, or one past the chain's length limit, ends the chain at once:
+  // the section of the description that named it must be stored first.
   void FetchUpdateXml(const std::string& url);
   void AddSection(const std::string& ver, const std::vector<std::string>& uris, const std::string& next,
                   const std::string& note);

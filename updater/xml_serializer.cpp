@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "updater/update_configs.h"
+#include "updater/xml_nesting.h"
 
 namespace XmlNS {
 
@@ -38,49 +39,6 @@ XmlTree& ChildOrNew(XmlTree& parent, const std::string& name) {
 // The XML reader and the tree recurse once per nesting level; far deeper documents than any version file
 // would exhaust the thread's stack, so they are refused before parsing.
 constexpr int kMaxNestingDepth = 256;
-
-std::string::size_type SkipPast(const std::string& text, std::string::size_type from, const char* end) {
-  std::string::size_type at = text.find(end, from);
-  return at == std::string::npos ? text.size() : at + std::char_traits<char>::length(end);
-}
-
-void CheckNestingDepth(const std::string& text) {
-  int depth = 0;
-  std::string::size_type i = text.find('<');
-  while (i != std::string::npos && i < text.size()) {
-    if (text.compare(i, 4, "<!--") == 0) {
-      i = SkipPast(text, i + 4, "-->");
-    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-      i = SkipPast(text, i + 9, "]]>");
-    } else if (text.compare(i, 2, "<?") == 0) {
-      i = SkipPast(text, i + 2, "?>");
-    } else if (text.compare(i, 2, "<!") == 0) {
-      i = SkipPast(text, i + 2, ">");
-    } else if (text.compare(i, 2, "</") == 0) {
-      --depth;
-      i = SkipPast(text, i + 2, ">");
-    } else {
-      // A start tag: find its end outside quoted attribute values.
-      char quote = 0;
-      std::string::size_type j = i + 1;
-      for (; j < text.size(); ++j) {
-        char c = text[j];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
-      if (j >= text.size() || text[j - 1] != '/') {
-        if (++depth > kMaxNestingDepth) throw std::runtime_error("XML nested too deeply");
-      }
-      i = j + 1;
-    }
-    if (i < text.size()) i = text.find('<', i);
-  }
-}
 
 template <typename Number>
 void ReadNumber(const CXmlSerializer& xml, const std::string& name, Number& member) {
@@ -186,7 +144,9 @@ std::string CXmlSerializer::ToXmlString() const {
 XmlTree ParseXml(const std::string& text) {
   XmlTree tree;
   if (text.empty()) return tree;
-  CheckNestingDepth(text);
+  if (XmlNestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
+    throw std::runtime_error("XML nested too deeply");
+  }
   std::istringstream in(text);
   boost::property_tree::xml_parser::read_xml(in, tree, 0);
   return tree;

@@ -59,6 +59,25 @@ class UpdateRun(unittest.TestCase):
         self.assert_untouched()
         self.assertEqual(self.inst.tmp_files(), [])
 
+    def test_too_deeply_nested_description_ends_the_chain(self):
+        # A quote in the element name once hid the nesting from the depth check.
+        self.server.routes["/v2.xml"] = b'<version"><x>' + b"<a>" * 100000
+        self.update = self.inst.run_update()
+        self.assertEqual(self.finish(), 0)
+        self.assertEqual(self.server.requests, ["/v2.xml"])
+        self.assert_untouched()
+
+    def test_too_deeply_nested_version_file_ends_the_run(self):
+        # The internal subset of a DOCTYPE once hid end tags from the depth check.
+        head = b'<version next="%s">' % self.server.url("/v2.xml").encode()
+        deep = b"<!DOCTYPE x [ " + b"</a>" * 100000 + b" ]>" + head + b"<a>" * 100000
+        self.inst.make_store(os.path.join(self.inst.root, "version2"), {"update.xml": deep})
+        self.update = self.inst.run_update()
+        self.assertEqual(self.finish(), 0)
+        self.assertEqual(self.server.requests, [])
+        self.assertEqual(self.inst.files(), {"version2"})
+        self.assertEqual(self.inst.read_version().encode(), deep)
+
     def test_chain_of_three_is_applied_in_order(self):
         url = self.server.url
         routes = self.server.routes

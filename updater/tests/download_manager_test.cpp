@@ -317,7 +317,8 @@ TEST(DownloadManager, OpenTimeLimitCoversTheHeaderOnly) {
   EXPECT_EQ(stalled->errors, std::vector<int32_t>{3});
   EXPECT_TRUE(stalled->progress.empty());
 
-  // Stalling in the body never times out: the download waits until the server ends the connection.
+  // The open limit does not cover the body: a body stalling past it waits until the server ends the
+  // connection (or the far longer body idle limit passes).
   auto body = boost::make_shared<RecordingCallback>();
   manager.DownloadFile(server.Url("/stall-body"), body);
   ASSERT_TRUE(body->WaitProgress(2));
@@ -326,6 +327,37 @@ TEST(DownloadManager, OpenTimeLimitCoversTheHeaderOnly) {
   ASSERT_TRUE(body->WaitFinished());
   EXPECT_EQ(body->errors, std::vector<int32_t>{2});
   EXPECT_EQ(body->progress.back(), std::make_pair(40, 100));
+}
+
+TEST(DownloadManager, BodyThatStallsFailsAfterTheIdleLimitAndOneThatFlowsIsNeverCut) {
+  const std::string body = Pattern(12);
+  TestHttpServer server([&](const TestRequest& request) {
+    if (request.target == "/stall-at-once")
+      return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", TestReply::After::kHold};
+    if (request.target == "/stall-halfway")
+      return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + Pattern(40),
+                       TestReply::After::kHold};
+    // One byte every 150 ms: three times the idle limit in all, never idle for as long as the limit.
+    return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n", TestReply::After::kHold, body, 150ms};
+  });
+  DownloadSettings settings;
+  settings.bodyIdleLimit = 600ms;
+  CDownloadManagerImpl manager(settings);
+  const struct {
+    const char* target;
+    int32_t received;
+  } stalls[] = {{"/stall-at-once", 0}, {"/stall-halfway", 40}};
+  for (const auto& stall : stalls) {
+    const auto start = std::chrono::steady_clock::now();
+    auto callback = Download(manager, server.Url(stall.target));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 550ms) << stall.target;
+    EXPECT_EQ(callback->errors, std::vector<int32_t>{2}) << stall.target;
+    EXPECT_EQ(callback->completions, 0) << stall.target;
+    EXPECT_EQ(callback->progress.back(), std::make_pair(stall.received, 100)) << stall.target;
+  }
+  auto flowing = Download(manager, server.Url("/trickle"));
+  EXPECT_TRUE(flowing->errors.empty());
+  EXPECT_EQ(BodyText(*flowing), body);
 }
 
 TEST(DownloadManager, OpenFinishedWhileTheWorkerWasBusyIsNotCutByItsTimeLimit) {
@@ -358,8 +390,9 @@ TEST(DownloadManager, OpenFinishedWhileTheWorkerWasBusyIsNotCutByItsTimeLimit) {
   EXPECT_EQ(BodyText(*first), "first");
 }
 
-TEST(DownloadManager, DefaultOpenLimitIsTwentySeconds) {
+TEST(DownloadManager, DefaultLimits) {
   EXPECT_EQ(DownloadSettings().openTimeLimit, std::chrono::seconds(20));
+  EXPECT_EQ(DownloadSettings().bodyIdleLimit, std::chrono::seconds(60));
   EXPECT_EQ(DownloadSettings().maxBodyBytes, INT32_MAX);
 }
 

@@ -2,6 +2,7 @@
 // time, when the test says so.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 class FakeDownloads : public CDownloadManager {
  public:
   void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback) override {
+    if (onRequest) onRequest(url);
     pending.push_back({url, callback});
     requested.push_back(url);
   }
@@ -39,6 +41,7 @@ class FakeDownloads : public CDownloadManager {
   }
 
   std::map<std::string, std::string> bodies;
+  std::function<void(const std::string& url)> onRequest;  // called as each request is made
   std::vector<std::string> requested;
   bool stopped = false;
 

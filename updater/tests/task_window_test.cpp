@@ -1,24 +1,15 @@
 #include "updater/task_window.h"
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "updater/tests/own_task_window.h"
 
-// Message-only windows are visible across processes, and other tests running at the same time make task
-// windows of their own: look only at this process's windows, starting behind `after`.
-HWND FindTaskWindow(HWND after = nullptr) {
-  HWND window = after;
-  while ((window = FindWindowExW(HWND_MESSAGE, window, kTaskWindowClassName, nullptr)) != nullptr) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()) return window;
-  }
-  return nullptr;
-}
+namespace {
 
 // Dispatches the next WM_RUNTASKS waiting for this thread; false when none is queued.
 bool DispatchOneRunTasks() {
@@ -40,10 +31,10 @@ class TaskWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CreateTaskWindow());
-    ASSERT_NE(FindTaskWindow(), nullptr);
+    ASSERT_NE(FindOwnTaskWindow(), nullptr);
   }
   void TearDown() override {
-    HWND window = FindTaskWindow();
+    HWND window = FindOwnTaskWindow();
     if (window != nullptr) DestroyWindow(window);
     CountQueuedRunTasks();
   }
@@ -101,15 +92,15 @@ TEST_F(TaskWindowTest, EmptyTaskIsSkipped) {
 }
 
 TEST_F(TaskWindowTest, SecondCreateKeepsTheOneWindow) {
-  HWND first = FindTaskWindow();
+  HWND first = FindOwnTaskWindow();
   EXPECT_TRUE(CreateTaskWindow());
-  EXPECT_EQ(FindTaskWindow(), first);
-  EXPECT_EQ(FindTaskWindow(first), nullptr);
+  EXPECT_EQ(FindOwnTaskWindow(), first);
+  EXPECT_EQ(FindOwnTaskWindow(first), nullptr);
 }
 
 TEST_F(TaskWindowTest, AfterTheWindowIsDestroyedPostsAreDroppedAndQueuedTasksNeverRun) {
   PostToUiThread([this] { log.push_back("queued before destroy"); });
-  DestroyWindow(FindTaskWindow());
+  DestroyWindow(FindOwnTaskWindow());
   PostToUiThread([this] { log.push_back("after destroy"); });
   std::thread worker([this] { PostToUiThread([this] { log.push_back("worker after destroy"); }); });
   worker.join();
@@ -120,6 +111,30 @@ TEST_F(TaskWindowTest, AfterTheWindowIsDestroyedPostsAreDroppedAndQueuedTasksNev
   PostToUiThread([this] { log.push_back("new window"); });
   CountQueuedRunTasks();
   EXPECT_EQ(log, (std::vector<std::string>{"new window"}));
+}
+
+TEST_F(TaskWindowTest, QuitRunsNoTaskAfterItAndEndsTheLoopWithItsCode) {
+  PostToUiThread([this] { log.push_back("queued before"); });
+  PostToUiThread([this] {
+    log.push_back("quits");
+    QuitUiThread(7);
+  });
+  PostToUiThread([this] { log.push_back("same batch, after the quit"); });
+  PostToUiThread([this] { log.push_back("queued behind"); });
+  std::thread worker([this] { PostToUiThread([this] { log.push_back("worker"); }); });
+  worker.join();
+  std::optional<int> quit;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = static_cast<int>(msg.wParam);
+      PostToUiThread([this] { log.push_back("after WM_QUIT"); });
+      continue;
+    }
+    DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"queued before", "quits"}));
+  EXPECT_EQ(quit, std::optional<int>(7));
 }
 
 }  // namespace

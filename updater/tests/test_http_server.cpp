@@ -14,8 +14,9 @@ struct TestHttpServer::Impl : std::enable_shared_from_this<TestHttpServer::Impl>
         deadline(io, lifetime) {}
 
   struct Connection {
-    explicit Connection(boost::asio::io_context& io) : socket(io) {}
+    explicit Connection(boost::asio::io_context& io) : socket(io), timer(io) {}
     tcp::socket socket;
+    boost::asio::steady_timer timer;
     boost::asio::streambuf input;
     std::string output;
   };
@@ -63,17 +64,34 @@ struct TestHttpServer::Impl : std::enable_shared_from_this<TestHttpServer::Impl>
     auto self = shared_from_this();
     boost::asio::async_write(connection->socket, boost::asio::buffer(connection->output),
                              [self, connection, reply](error_code ec, std::size_t) {
-                               if (ec) return;
-                               if (reply.after == TestReply::After::kClose) {
-                                 error_code ignored;
-                                 connection->socket.shutdown(tcp::socket::shutdown_send, ignored);
-                                 connection->socket.close(ignored);
-                               } else if (reply.after == TestReply::After::kHold) {
-                                 self->held.push_back(connection);
-                               } else {
-                                 self->StreamForever(connection);
-                               }
+                               if (!ec) self->Trickle(connection, reply, 0);
                              });
+  }
+
+  void Trickle(const std::shared_ptr<Connection>& connection, const TestReply& reply, std::size_t next) {
+    if (next == reply.trickle.size()) return Finish(connection, reply);
+    auto self = shared_from_this();
+    connection->timer.expires_after(reply.trickleGap);
+    connection->timer.async_wait([self, connection, reply, next](error_code ec) {
+      if (ec) return;
+      connection->output.assign(1, reply.trickle[next]);
+      boost::asio::async_write(connection->socket, boost::asio::buffer(connection->output),
+                               [self, connection, reply, next](error_code ec, std::size_t) {
+                                 if (!ec) self->Trickle(connection, reply, next + 1);
+                               });
+    });
+  }
+
+  void Finish(const std::shared_ptr<Connection>& connection, const TestReply& reply) {
+    if (reply.after == TestReply::After::kClose) {
+      error_code ignored;
+      connection->socket.shutdown(tcp::socket::shutdown_send, ignored);
+      connection->socket.close(ignored);
+    } else if (reply.after == TestReply::After::kHold) {
+      held.push_back(connection);
+    } else {
+      StreamForever(connection);
+    }
   }
 
   void StreamForever(const std::shared_ptr<Connection>& connection) {

@@ -79,13 +79,90 @@ TEST(UpdateXmlConfig, DocumentsThatLoadWithEmptyOrPartialValues) {
   }
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST(UpdateXmlConfig, DeeplyNestedDocumentIsRefusedWithoutExhaustingTheStack) {
-  std::string text = "<version ver=\"1\">";
-  for (int i = 0; i < 200000; ++i) text += "<a>";
-  for (int i = 0; i < 200000; ++i) text += "</a>";
-  text += "</version>";
+  const std::string cases[] = {
+      "<version ver=\"1\">" + Repeat("<a>", 200000) + Repeat("</a>", 200000) + "</version>",
+      // A quote belongs to the element name; it starts no value that could hide the elements after it.
+      "<version\"><x>" + Repeat("<a>", 100000),
+      // The internal subset of a DOCTYPE, end tags and all, is skipped whole.
+      "<!DOCTYPE x [ " + Repeat("</a>", 100000) + " ]><version>" + Repeat("<a>", 100000),
+  };
+  for (const std::string& text : cases) {
+    CUpdateXmlConfig config;
+    EXPECT_FALSE(config.LoadFromBuffer(Bytes(text))) << text.substr(0, 40);
+  }
+  // Real descriptions nest a few levels; a generous depth still loads.
   CUpdateXmlConfig config;
-  EXPECT_FALSE(config.LoadFromBuffer(Bytes(text)));
+  EXPECT_TRUE(config.LoadFromBuffer(
+      Bytes("<version ver=\"1\">" + Repeat("<a>", 200) + Repeat("</a>", 200) + "</version>")));
+}
+
+TEST(UpdateXmlConfig, BodyPastTheSizeLimitIsRefusedUnread) {
+  const std::string head = "<version ver=\"2\"><note>";
+  const std::string tail = "</note></version>";
+  std::string text =
+      head + std::string(CUpdateXmlConfig::kMaxBodyBytes - head.size() - tail.size(), 'x') + tail;
+  ASSERT_EQ(text.size(), 4u * 1024 * 1024);
+  CUpdateXmlConfig config;
+  EXPECT_TRUE(config.LoadFromBuffer(Bytes(text)));
+  EXPECT_EQ(config.GetVer(), "2");
+  text.insert(head.size(), "x");
+  CUpdateXmlConfig larger;
+  EXPECT_FALSE(larger.LoadFromBuffer(Bytes(text)));
+  EXPECT_EQ(larger.GetVer(), "");
+}
+
+TEST(UpdateXmlConfig, ValuesMustHoldOnlyCharactersXmlCanCarry) {
+  struct Case {
+    std::string value;  // placed in each value of a description in turn
+    bool loads;
+  };
+  const Case cases[] = {
+      {"&#0;", false},
+      {"a&#1;b", false},
+      {"&#x1F;", false},
+      {"&#11;", false},
+      {"\x01", false},
+      {"&#4294967296;", false},  // wraps to NUL in the reader
+      {"&#xD800;", false},
+      {"&#xDFFF;", false},
+      {"&#xFFFE;", false},
+      {"&#xFFFF;", false},
+      {"\xEF\xBF\xBF", false},
+      {"&#9;&#10;&#13;\t", true},
+      {"&#x7F;&#x85;", true},
+      {"&#xD7FF;&#xE000;&#xFFFD;", true},
+      {"&#x10000;&#x10FFFF;", true},
+      {"\xE4\xFC", true},  // not UTF-8: another 8-bit encoding
+      {"\xED\x9F\xBF", true},
+  };
+  const std::string templates[] = {
+      "<version ver=\"@\"/>",
+      "<version next=\"@\"/>",
+      "<version milestone=\"@\"/>",
+      "<version><note>@</note></version>",
+      "<version><note><![CDATA[@]]></note></version>",
+      "<version><files base=\"@\"/></version>",
+      "<version><files><file uri=\"u\"/><file name=\"@\"/></files></version>",
+      "<version><files><file uri=\"@\"/></files></version>",
+  };
+  for (const Case& c : cases) {
+    for (std::string text : templates) {
+      if (text.find("CDATA") != std::string::npos && c.value.find('&') != std::string::npos) continue;
+      text.replace(text.find('@'), 1, c.value);
+      CUpdateXmlConfig config;
+      EXPECT_EQ(config.LoadFromBuffer(Bytes(text)), c.loads) << text;
+    }
+  }
+  // Values the config does not read are not looked at.
+  CUpdateXmlConfig config;
+  EXPECT_TRUE(config.LoadFromBuffer(Bytes("<version ver=\"1\" other=\"&#0;\"><x>&#1;</x></version>")));
 }
 
 TEST(UpdateXmlConfig, NoteKeepsItsWhiteSpaceAndJoinsCdata) {

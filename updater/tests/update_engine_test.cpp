@@ -20,6 +20,7 @@
 #include "updater/notify_center.h"
 #include "updater/task_window.h"
 #include "updater/tests/fake_downloads.h"
+#include "updater/tests/own_task_window.h"
 #include "updater/tests/store_builder.h"
 #include "testsupport/temp_folder.h"
 #include "updater/version_file.h"
@@ -74,10 +75,11 @@ class UpdateEngineTest : public ::testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&controls);
-    ASSERT_TRUE(CreateTaskWindow());
   }
 
   void SetUp() override {
+    // Every run gets a task window of its own: the one of a run that ended runs no task any more.
+    ASSERT_TRUE(CreateTaskWindow());
     root_ = folder_.path() / L"inst";
     tmp_ = root_ / L"updater" / L"tmp";
     fs::create_directories(root_ / L"updater");
@@ -95,6 +97,13 @@ class UpdateEngineTest : public ::testing::Test {
   void TearDown() override {
     if (HWND dialog = FindDialog()) ::DestroyWindow(dialog);
     Pump();
+    if (HWND tasks = FindOwnTaskWindow()) ::DestroyWindow(tasks);
+  }
+
+  void RenewTaskWindow() {
+    if (HWND tasks = FindOwnTaskWindow()) ::DestroyWindow(tasks);
+    Pump();
+    ASSERT_TRUE(CreateTaskWindow());
   }
 
   void WriteLocalVersion(const std::string& ver, const std::string& next) {
@@ -184,7 +193,8 @@ TEST_F(UpdateEngineTest, AppliesAChainOfThreeInOrder) {
   EXPECT_TRUE(fs::is_empty(tmp_));  // packages deleted once extracted
   EXPECT_EQ(InstalledVersion().GetVer(), "4.0");
   EXPECT_EQ(InstalledVersion().GetNext(), "http://h/5.xml");
-  EXPECT_EQ(filesDone_, (std::vector<std::string>{"http://h/p2", "http://h/p3", "http://h/p4"}));
+  // The last package's file-done task is queued behind its finishing step, which ended the run.
+  EXPECT_EQ(filesDone_, (std::vector<std::string>{"http://h/p2", "http://h/p3"}));
   EXPECT_TRUE(errorCodes_.empty());
   EXPECT_EQ(quitCode_, std::optional<int>(0));
   EXPECT_EQ(FindDialog(), nullptr);
@@ -203,10 +213,15 @@ TEST_F(UpdateEngineTest, EmptyNextEndsTheChainWithItself) {
 TEST_F(UpdateEngineTest, UnreadableDescriptionIsDroppedAndEndsTheChain) {
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
   Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
-  const std::string unreadable[] = {"<version ver=",
-                                    "<version ver=\"3\"><files><file crc=\"abc\"/></files></version>"};
+  const std::string unreadable[] = {
+      "<version ver=", "<version ver=\"3\"><files><file crc=\"abc\"/></files></version>",
+      // Past the size limit of a description.
+      Description("3.0", "", {"http://h/p2"}, std::string(4 * 1024 * 1024, 'x')),
+      // A character no XML document can carry, which the version file would be written with.
+      Description("3.0", "&#0;", {"http://h/p2"})};
   for (const std::string& body : unreadable) {
-    SCOPED_TRACE(body);
+    SCOPED_TRACE(body.substr(0, 80));
+    RenewTaskWindow();
     WriteLocalVersion("1.0", "http://h/2.xml");
     FakeDownloads downloads;
     downloads.bodies = downloads_.bodies;
@@ -266,6 +281,25 @@ TEST_F(UpdateEngineTest, FailedPackageDownloadStopsWithError3) {
   EXPECT_FALSE(quitCode_.has_value());  // the dialog waits for the user
 }
 
+TEST_F(UpdateEngineTest, ClosingTheDialogDuringTheDownloadsAppliesNothing) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  engine_.Start();
+  Pump();
+  ASSERT_TRUE(downloads_.AnswerOne());  // the description
+  Pump();
+  ASSERT_NE(FindDialog(), nullptr);
+  // The package's results are queued for the UI thread when the user cancels.
+  ASSERT_TRUE(downloads_.AnswerOne());
+  ::SendMessageW(FindDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  Pump();
+  EXPECT_EQ(quitCode_, std::optional<int>(2));
+  EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
+  EXPECT_TRUE(fs::exists(tmp_ / L"2.0"));  // written on the worker thread, never extracted
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+  EXPECT_TRUE(filesDone_.empty());
+}
+
 TEST_F(UpdateEngineTest, VersionTextThatIsNoPlainFileNameWritesNothingOutside) {
   ServePackage("http://h/p", {{"x.txt", "X"}});
   // Each run costs a dialog; the full list of refused names is checked on PackagePath below.
@@ -323,6 +357,30 @@ TEST_F(UpdateEngineTest, ChainLeadingBackIntoItselfEnds) {
   Run();
   EXPECT_EQ(SectionVersions(), (std::vector<std::string>{"2.0", "3.0"}));
   EXPECT_EQ(std::count(downloads_.requested.begin(), downloads_.requested.end(), "http://h/2.xml"), 1);
+}
+
+TEST_F(UpdateEngineTest, EachSectionIsStoredBeforeTheChainGoesOn) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
+  Serve("http://h/3.xml", Description("3.0", "http://h/4.xml", {"http://h/p3"}));
+  std::map<std::string, size_t> sectionsAtRequest;
+  downloads_.onRequest = [this, &sectionsAtRequest](const std::string& url) {
+    sectionsAtRequest[url] = engine_.Sections().size();
+  };
+  Run();
+  EXPECT_EQ(sectionsAtRequest["http://h/2.xml"], 0u);
+  EXPECT_EQ(sectionsAtRequest["http://h/3.xml"], 1u);
+  EXPECT_EQ(sectionsAtRequest["http://h/4.xml"], 2u);
+}
+
+TEST_F(UpdateEngineTest, DescriptionNamingItselfAsNextIsApplied) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/2.xml", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  Run();
+  EXPECT_EQ(std::count(downloads_.requested.begin(), downloads_.requested.end(), "http://h/2.xml"), 1);
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+  EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
+  EXPECT_EQ(InstalledVersion().GetNext(), "http://h/2.xml");
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
 }
 
 TEST_F(UpdateEngineTest, EndlessChainOfNewUrlsIsCut) {

@@ -169,10 +169,15 @@ TEST_F(VersionFileTest, SaveWritesFourLinesAndLoadReadsThemBack) {
 }
 
 TEST_F(VersionFileTest, LoadOutcomes) {
+  std::string deep = "<!DOCTYPE x [ ";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  deep += " ]><version next=\"n\">";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
   MakeStore(L"store",
             {{"good.xml", "<version ver=\"1\" next=\"n\"><files><file crc=\"7\"/></files></version>"},
              {"bad-xml.xml", "<version"},
-             {"bad-crc.xml", "<version next=\"n\"><files><file crc=\"x\"/></files></version>"}});
+             {"bad-crc.xml", "<version next=\"n\"><files><file crc=\"x\"/></files></version>"},
+             {"too-deep.xml", deep}});
   struct Case {
     std::wstring path;
     bool ok;
@@ -181,7 +186,7 @@ TEST_F(VersionFileTest, LoadOutcomes) {
   const Case cases[] = {
       {Path(L"store@good.xml"), true, "n"},         {Path(L"store@missing.xml"), true, ""},
       {Path(L"absent@update.xml"), true, ""},       {Path(L"store@bad-xml.xml"), false, ""},
-      {Path(L"store@bad-crc.xml"), false, nullptr},
+      {Path(L"store@bad-crc.xml"), false, nullptr}, {Path(L"store@too-deep.xml"), false, nullptr},
   };
   for (const Case& c : cases) {
     CVersionFile file;
