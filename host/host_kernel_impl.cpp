@@ -11,11 +11,6 @@ HostKernel& HostKernel::Kernel() {
 }
 
 void* HostKernel::Slot0Destroy(unsigned int) { return this; }
-void HostKernel::Slot2() {}
-void HostKernel::Slot3() {}
-void HostKernel::Slot4() {}
-void HostKernel::Slot5() {}
-void HostKernel::Slot6() {}
 
 bool HostKernel::RegisterPlugin(const char* id, PluginFactoryFn factory) {
   if (!id) return false;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "base/slots.h"
+
 class IMiniComBase;
 
 namespace Oskenar {
@@ -20,11 +22,11 @@ class HostKernel {
 
   virtual void* Slot0Destroy(unsigned int flags);                        // 0: never deletes
   virtual bool RegisterPlugin(const char* id, PluginFactoryFn factory);  // 1
-  virtual void Slot2();
-  virtual void Slot3();
-  virtual void Slot4();
-  virtual void Slot5();
-  virtual void Slot6();
+  PRAVIK_UNUSED_SLOT(2);
+  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOT(6);
   virtual IMiniComBase* GetService(const char* id);  // 7: borrowed, or null
 
   // Test-facing side.

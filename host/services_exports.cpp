@@ -1,6 +1,7 @@
 // The named test exports of the stand-in services for the shortcut plug-in (services_test_api.h).
 #include <cstring>
 
+#include "base/ref_ptr.h"
 #include "host/host_kernel_impl.h"
 #include "host/services_objects.h"
 #include "host/services_test_api.h"
@@ -18,10 +19,8 @@ void Install(const char* id, bool present) {
     Oskenar::HostKernel::Kernel().SetService(id, nullptr);
     return;
   }
-  Service* service = new Service();
-  service->AddRef();
+  const pravik::RefPtr<Service> service(new Service());
   Oskenar::HostKernel::Kernel().SetService(id, service->AsBase());
-  service->Release();
 }
 
 template <class Service>

@@ -11,31 +11,21 @@
 #include <utility>
 #include <vector>
 
-class IMiniComBase;
+#include "base/destroy_self.h"
+#include "base/slots.h"
 
-// A slot the plug-in never calls.
-#define OSKENAR_UNUSED_SLOT(n) \
-  virtual void UnusedSlot##n() {}
+class IMiniComBase;
 
 namespace Oskenar {
 
 // The host's counting: slot 0 destroys (flags bit 0 frees), 1 AddRef, 2 Release, 3 QueryInterface.
 template <class Derived>
-class HostCountedT {
+class HostCountedT : public pravik::CDestroySelfT<Derived> {
  public:
-  virtual void* Slot0Destroy(unsigned int flags) {
-    Derived* self = static_cast<Derived*>(this);
-    if (flags & 1) {
-      delete self;
-    } else {
-      self->~Derived();
-    }
-    return self;
-  }
   virtual int32_t AddRef() { return ++count_; }
   virtual int32_t Release() {
     const int32_t after = --count_;
-    if (after == 0) Slot0Destroy(1);
+    if (after == 0) this->DestroySelf(1);
     return after;
   }
   virtual bool QueryInterface(int32_t, int32_t) { return false; }
@@ -57,7 +47,7 @@ class NotificationService final : public HostCountedT<NotificationService> {
   ~NotificationService();
 
   virtual int32_t Subscribe(const char* eventName, void* item, int32_t reserved);  // 4
-  OSKENAR_UNUSED_SLOT(5)
+  PRAVIK_UNUSED_SLOT(5);
   virtual void Unsubscribe(void* item);  // 6
 
   int SubscriptionCount(const std::string& eventName);
@@ -102,7 +92,7 @@ class UiLibService final : public HostCountedT<UiLibService> {
   UiLibService();
   ~UiLibService();
 
-  OSKENAR_UNUSED_SLOT(4)
+  PRAVIK_UNUSED_SLOT(4);
   virtual UiRoot* GetUIRoot();  // 5
 
   static UiLibService* Current();

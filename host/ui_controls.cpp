@@ -20,14 +20,8 @@ std::set<const void*>& LiveSet() {
 
 }  // namespace
 
-EditAction::~EditAction() {
-  if (callback != nullptr) callback->Release();
-}
-
 void EditAction::SetTextChangedCallback(Orvo::UI::ITextChangedCallback* newCallback) {
-  if (newCallback != nullptr) newCallback->AddRef();
-  if (callback != nullptr) callback->Release();
-  callback = newCallback;
+  callback.reset(newCallback);
 }
 
 // An uncounting list outlives its rows quietly: only RemoveAllItems touches them.
@@ -65,8 +59,8 @@ StandInControl::StandInControl(std::string name, unsigned actions)
 }
 
 StandInControl::~StandInControl() {
-  for (auto* child : children_) child->Release();
-  if (clickHandler != nullptr) clickHandler->Release();
+  for (auto& child : children_) child.reset();
+  clickHandler.reset();
   InterlockedDecrement(&g_liveControls);
   std::lock_guard<std::mutex> lock(g_liveSetLock);
   LiveSet().erase(this);
@@ -92,8 +86,8 @@ void* StandInControl::QueryAction(const char* actionName) {
 
 Orvo::UI::INativeControl* StandInControl::FindChild(const char* childName) {
   if (childName == nullptr) return nullptr;
-  for (auto* child : children_) {
-    if (child->Name() == childName) return child;
+  for (const auto& child : children_) {
+    if (child->Name() == childName) return child.get();
   }
   return nullptr;
 }
@@ -106,15 +100,8 @@ void StandInControl::SetText(const wchar_t* text) { text_ = text == nullptr ? L"
 
 const wchar_t* StandInControl::GetText() { return text_.c_str(); }
 
-void StandInControl::SetClickHandler(Orvo::UI::IGuiNotifyEvent* handler) {
-  if (handler != nullptr) handler->AddRef();
-  if (clickHandler != nullptr) clickHandler->Release();
-  clickHandler = handler;
-}
+void StandInControl::SetClickHandler(Orvo::UI::IGuiNotifyEvent* handler) { clickHandler.reset(handler); }
 
-void StandInControl::AddChild(StandInControl* child) {
-  child->AddRef();
-  children_.push_back(child);
-}
+void StandInControl::AddChild(StandInControl* child) { children_.emplace_back(child); }
 
 }  // namespace OskenarUi

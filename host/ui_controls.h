@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ref_ptr.h"
 #include "plugins/common/mini_com.h"
 #include "plugins/hotkey/ui/host_control_interfaces.h"
 
@@ -18,8 +19,7 @@ class EditAction final : public Orvo::UI::IEditViewAction {
   void* DestroySelf(unsigned int) override { return this; }
   void SetTextChangedCallback(Orvo::UI::ITextChangedCallback* callback) override;
 
-  ~EditAction();
-  IMiniComBase* callback = nullptr;  // one reference
+  pravik::RefPtr<IMiniComBase> callback;
 };
 
 // A list counts its rows unless told not to. A list that does not count them holds plain pointers, as
@@ -69,18 +69,18 @@ class StandInControl final : public CBaseMiniComImplT<StandInControl, Orvo::UI::
 
   int queryActionCount = 0;
   std::vector<std::string> styleNames;
-  IMiniComBase* clickHandler = nullptr;  // one reference
+  pravik::RefPtr<IMiniComBase> clickHandler;
   EditAction editAction;
   ListAction listAction;
 
  private:
-  friend class CBaseMiniComImplT<StandInControl, Orvo::UI::INativeControl>;
+  friend class pravik::CDestroySelfT<StandInControl, Orvo::UI::INativeControl>;
   ~StandInControl();
 
   std::string name_;
   unsigned actions_;
   std::wstring text_;
-  std::vector<StandInControl*> children_;  // one reference each
+  std::vector<pravik::RefPtr<StandInControl>> children_;
   ContainerAction containerAction_;
   TextViewAction textViewAction_;
 };

@@ -16,7 +16,7 @@ StandInForm::StandInForm() { InterlockedIncrement(&g_liveForms); }
 
 StandInForm::~StandInForm() {
   for (auto* listener : listeners) listener->Release();
-  for (auto* control : controls_) control->Release();
+  for (auto& control : controls_) control.reset();
   InterlockedDecrement(&g_liveForms);
 }
 
@@ -43,15 +43,12 @@ void StandInForm::RemoveWindowListener(Orvo::UI::INativeWindowListener* listener
 Orvo::UI::INativeControl* StandInForm::FindControl(const char* controlName) {
   ++slotCalls[22];
   if (controlName == nullptr) return nullptr;
-  for (auto* control : controls_) {
-    if (control->Name() == controlName) return control;
+  for (const auto& control : controls_) {
+    if (control->Name() == controlName) return control.get();
   }
   return nullptr;
 }
 
-void StandInForm::AddControl(StandInControl* control) {
-  control->AddRef();
-  controls_.push_back(control);
-}
+void StandInForm::AddControl(StandInControl* control) { controls_.emplace_back(control); }
 
 }  // namespace OskenarUi

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "base/ref_ptr.h"
 #include "plugins/common/mini_com.h"
 #include "plugins/hotkey/ui/host_form_interfaces.h"
 
@@ -44,10 +45,10 @@ class StandInForm final : public CBaseMiniComImplT<StandInForm, Orvo::UI::INativ
   void* owner = nullptr;
 
  private:
-  friend class CBaseMiniComImplT<StandInForm, Orvo::UI::INativeForm>;
+  friend class pravik::CDestroySelfT<StandInForm, Orvo::UI::INativeForm>;
   ~StandInForm();
 
-  std::vector<StandInControl*> controls_;  // one reference each
+  std::vector<pravik::RefPtr<StandInControl>> controls_;
 };
 
 }  // namespace OskenarUi

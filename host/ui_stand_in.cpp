@@ -1,6 +1,7 @@
 // The process-wide UI stand-in behind OskenarUiStandIn.
 #include <memory>
 
+#include "base/ref_ptr.h"
 #include "host/raw_slot_call.h"
 #include "host/ui_controls.h"
 #include "host/ui_factory.h"
@@ -75,28 +76,27 @@ class UiStandIn final : public IUiStandIn {
     return static_cast<int>(AsControl(control)->styleNames.size());
   }
   IMiniComBase* ClickHandler(Orvo::UI::INativeControl* control) override {
-    return AsControl(control)->clickHandler;
+    return AsControl(control)->clickHandler.get();
   }
   bool Click(Orvo::UI::INativeControl* control) override {
-    IMiniComBase* handler = AsControl(control)->clickHandler;
+    // A copy: a click may replace the handler while it runs.
+    const pravik::RefPtr<IMiniComBase> handler = AsControl(control)->clickHandler;
     if (handler == nullptr) return false;
-    handler->AddRef();  // a click may replace the handler while it runs
-    CallSlot<void>(handler, 4, 0, 0);
-    handler->Release();
+    CallSlot<void>(handler.get(), 4, 0, 0);
     return true;
   }
   IMiniComBase* TextCallback(Orvo::UI::INativeControl* edit) override {
-    return AsControl(edit)->editAction.callback;
+    return AsControl(edit)->editAction.callback.get();
   }
   bool PressKey(Orvo::UI::INativeControl* edit, int keyValue, bool* handled) override {
-    IMiniComBase* callback = AsControl(edit)->editAction.callback;
+    IMiniComBase* callback = AsControl(edit)->editAction.callback.get();
     if (handled != nullptr) *handled = false;
     if (callback == nullptr) return false;
     CallSlot<void>(callback, 5, keyValue, handled);
     return true;
   }
   bool SendEditEvent(Orvo::UI::INativeControl* edit, int slot, int value) override {
-    IMiniComBase* callback = AsControl(edit)->editAction.callback;
+    IMiniComBase* callback = AsControl(edit)->editAction.callback.get();
     if (callback == nullptr || (slot != 4 && slot != 6)) return false;
     CallSlot<void>(callback, slot, value);
     return true;
@@ -127,23 +127,21 @@ class UiStandIn final : public IUiStandIn {
   }
 
   void DestroyWindow(Orvo::UI::INativeForm* form) override {
-    form->AddRef();  // the form outlives the listeners' calls
+    const pravik::RefPtr<Orvo::UI::INativeForm> hold(form);  // the form outlives the listeners' calls
     const std::vector<IMiniComBase*> listeners = AsForm(form)->listeners;
     for (IMiniComBase* listener : listeners) CallSlot<void>(listener, 13);
-    form->Release();
   }
 
   void KeyDown(Orvo::UI::INativeForm* form, int virtualKey, bool shift, bool ctrl, bool alt) override {
     Orvo::UI::NativeKeyEvent event{virtualKey, static_cast<uint8_t>(shift), static_cast<uint8_t>(ctrl),
                                    static_cast<uint8_t>(alt)};
-    form->AddRef();
+    const pravik::RefPtr<Orvo::UI::INativeForm> hold(form);
     const std::vector<IMiniComBase*> listeners = AsForm(form)->listeners;
     for (IMiniComBase* listener : listeners) CallSlot<void>(listener, 17, &event, 0);
-    form->Release();
   }
 
   void CallListener(Orvo::UI::INativeForm* form, int slot, int value) override {
-    form->AddRef();
+    const pravik::RefPtr<Orvo::UI::INativeForm> hold(form);
     const std::vector<IMiniComBase*> listeners = AsForm(form)->listeners;
     for (IMiniComBase* listener : listeners) {
       if (slot == 4) {
@@ -154,7 +152,6 @@ class UiStandIn final : public IUiStandIn {
         CallSlot<void>(listener, slot);
       }
     }
-    form->Release();
   }
 
   void SetListCountsRows(Orvo::UI::INativeControl* list, bool counts) override {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "mailhandler/common/module_folder.h"
+#include "base/module_folder.h"
 
 namespace mailhandler {
 namespace {
@@ -27,7 +27,9 @@ size_t CommandLineUnits(const std::wstring& exePath, const std::wstring& paramet
 
 }  // namespace
 
-void SetClientExePath(HMODULE library) { ClientExePathStorage() = GetExeDirPath(library, L"Pravik.exe"); }
+void SetClientExePath(HMODULE library) {
+  ClientExePathStorage() = pravik::GetExeDirPath(library, L"Pravik.exe");
+}
 
 const std::wstring& ClientExePath() { return ClientExePathStorage(); }
 

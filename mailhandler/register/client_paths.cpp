@@ -1,6 +1,6 @@
 #include "mailhandler/register/client_paths.h"
 
-#include "mailhandler/common/module_folder.h"
+#include "base/module_folder.h"
 
 namespace mailhandler {
 
@@ -13,6 +13,6 @@ ClientPaths ClientPathsIn(const std::wstring& folder) {
   return paths;
 }
 
-ClientPaths ClientPathsOfThisProgram() { return ClientPathsIn(ModuleFolder(nullptr)); }
+ClientPaths ClientPathsOfThisProgram() { return ClientPathsIn(pravik::ModuleFolder(nullptr)); }
 
 }  // namespace mailhandler

@@ -1,5 +1,7 @@
 #include "mailhandler/register/registry_key.h"
 
+#include "base/unique_handles.h"
+
 namespace mailhandler {
 
 bool WriteStringValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
@@ -9,7 +11,7 @@ bool WriteStringValue(HKEY root, const std::wstring& subKey, const std::wstring&
                       nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  const UniqueHkey key(opened);
+  const pravik::UniqueHkey key(opened);
   const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
   return RegSetValueExW(key.get(), valueName.empty() ? nullptr : valueName.c_str(), 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(data.c_str()), bytes) == ERROR_SUCCESS;
@@ -18,7 +20,7 @@ bool WriteStringValue(HKEY root, const std::wstring& subKey, const std::wstring&
 std::wstring ReadDefaultString(HKEY root, const std::wstring& subKey) {
   HKEY opened = nullptr;
   if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return std::wstring();
-  const UniqueHkey key(opened);
+  const pravik::UniqueHkey key(opened);
   wchar_t buffer[MAX_PATH] = {};
   DWORD bytes = sizeof buffer;
   if (RegQueryValueExW(key.get(), nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) !=

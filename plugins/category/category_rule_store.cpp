@@ -1,8 +1,7 @@
 #include "plugins/category/category_rule_store.h"
 
+#include "base/ascii_text.h"
 #include "plugins/common/json_util.h"
-
-#include <locale>
 
 void CategoryRuleStore::ParseRules(const std::string& text) {
   if (text.empty()) return;
@@ -37,10 +36,7 @@ bool CategoryRuleStore::MatchCategory(const std::string& address, std::string& c
   category.clear();
   const std::string::size_type at = address.rfind('@');
   if (at == std::string::npos) return false;
-  std::string domain = address.substr(at + 1);
-  if (!domain.empty()) {
-    std::use_facet<std::ctype<char>>(std::locale()).tolower(&domain[0], &domain[0] + domain.size());
-  }
+  const std::string domain = pravik::ToLowerAscii(std::string_view(address).substr(at + 1));
 
   std::vector<const CategoryRule*> candidates;
   for (const auto& entry : rulesByDomain_) {

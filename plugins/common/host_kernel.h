@@ -2,6 +2,7 @@
 // object: callers fetch it afresh at each use and never count it.
 #pragma once
 
+#include "base/slots.h"
 #include "plugins/common/mini_com.h"
 
 // Makes a new plug-in object with the count 0, or null.
@@ -9,13 +10,13 @@ using PluginFactory = IMiniComBase* (*)();
 
 class IHostKernel {
  public:
-  virtual void* DestroySelf(unsigned int flags) = 0;                       // 0
+  PRAVIK_DESTRUCTOR_SLOT;                                                  // 0
   virtual bool RegisterPlugin(const char* id, PluginFactory factory) = 0;  // 1: result ignored
-  virtual void Reserved2() = 0;                                            // 2..6: not called
-  virtual void Reserved3() = 0;
-  virtual void Reserved4() = 0;
-  virtual void Reserved5() = 0;
-  virtual void Reserved6() = 0;
+  PRAVIK_UNUSED_SLOT(2);
+  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOT(6);
   virtual IMiniComBase* GetService(const char* id) = 0;  // 7: borrowed, or null
 
  protected:

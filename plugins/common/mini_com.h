@@ -1,19 +1,18 @@
 // The reference-counted base of every object that crosses the plug-in boundary, and the template that
 // implements it. The host is built by another compiler, so the table of operations is laid out as it lays
-// it out: slot 0 is the destructor as ONE entry, then AddRef, Release, QueryInterface. No C++ virtual
-// destructor is declared (GCC would give it two slots).
+// it out (see base/slots.h): slot 0 is the destructor as ONE entry, then AddRef, Release, QueryInterface.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-// Slot 0 of a cross-boundary interface. flags bit 0 asks for the memory to be freed too.
-#define PRAVIK_MINICOM_DESTRUCTOR_SLOT virtual void* DestroySelf(unsigned int flags) = 0
+#include "base/destroy_self.h"
+#include "base/slots.h"
 
 class IMiniComBase {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;                     // 0
+  PRAVIK_DESTRUCTOR_SLOT;                             // 0
   virtual int32_t AddRef() = 0;                       // 1
   virtual int32_t Release() = 0;                      // 2
   virtual bool QueryInterface(int32_t, int32_t) = 0;  // 3: answers false
@@ -24,24 +23,16 @@ class IMiniComBase {
 
 // Counting for Impl, which derives from CBaseMiniComImplT<Impl, Iface> and supplies Iface's operations.
 // A new object has the count 0; its first receiver takes the first reference. The object is destroyed by
-// the library that made it, through Impl's own destructor.
+// the library that made it, through Impl's own destructor (slot 0 from pravik::CDestroySelfT, which an
+// Impl with a private destructor befriends).
 template <class Impl, class Iface>
-class CBaseMiniComImplT : public Iface {
+class CBaseMiniComImplT : public pravik::CDestroySelfT<Impl, Iface> {
  public:
-  void* DestroySelf(unsigned int flags) override {
-    Impl* self = static_cast<Impl*>(this);
-    // Impl is the most derived class, so its destructor and the global deallocation free exactly what
-    // the factory's new made.
-    self->~Impl();
-    if (flags & 1) ::operator delete(self);
-    return self;
-  }
-
   int32_t AddRef() override { return InterlockedIncrement(&count_); }
 
   int32_t Release() override {
     const LONG after = InterlockedDecrement(&count_);
-    if (after == 0) DestroySelf(1);
+    if (after == 0) this->DestroySelf(1);
     return after;
   }
 

@@ -5,8 +5,9 @@
 #include <boost/make_shared.hpp>
 #include <boost/optional.hpp>
 
-#include <locale>
 #include <vector>
+
+#include "base/ascii_text.h"
 
 namespace {
 
@@ -14,26 +15,12 @@ bool IsAddressField(const std::string& left) {
   return left == "fromAddress" || left == "toAddress" || left == "ccAddress";
 }
 
-std::string TrimmedWithGlobalLocale(const std::string& piece) {
-  const std::locale loc;
-  size_t begin = 0;
-  size_t end = piece.size();
-  while (begin < end && std::isspace(piece[begin], loc)) ++begin;
-  while (end > begin && std::isspace(piece[end - 1], loc)) --end;
-  return piece.substr(begin, end - begin);
-}
-
-// The non-empty trimmed pieces between semicolons, in order; possibly none.
+// The non-empty pieces between semicolons, trimmed of ASCII white space, in order; possibly none.
 std::vector<std::string> SplitAddresses(const std::string& right) {
   std::vector<std::string> addresses;
-  size_t start = 0;
-  while (true) {
-    const size_t cut = right.find(';', start);
-    std::string piece =
-        TrimmedWithGlobalLocale(right.substr(start, cut == std::string::npos ? cut : cut - start));
-    if (!piece.empty()) addresses.push_back(std::move(piece));
-    if (cut == std::string::npos) break;
-    start = cut + 1;
+  for (const std::string& piece : pravik::Split(right, ';')) {
+    const std::string_view address = pravik::TrimAscii(piece);
+    if (!address.empty()) addresses.emplace_back(address);
   }
   return addresses;
 }

@@ -1,22 +1,12 @@
 #include "plugins/filter/operator_table.h"
 
-#include <algorithm>
 #include <iterator>
-#include <locale>
+
+#include "base/ascii_text.h"
 
 namespace {
 
 const char* const kOperatorNames[] = {"equal", "more", "less", "include", "exclude", "true", "false"};
-
-// Case-insensitive containment, one byte at a time; an empty needle always occurs.
-bool ContainsIgnoringCase(const std::string& haystack, const std::string& needle) {
-  // std::search finds an empty needle at begin(), which equals end() for an empty haystack.
-  if (needle.empty()) return true;
-  const std::locale loc;
-  const auto& ctype = std::use_facet<std::ctype<char>>(loc);
-  const auto same = [&ctype](char a, char b) { return ctype.toupper(a) == ctype.toupper(b); };
-  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), same) != haystack.end();
-}
 
 }  // namespace
 
@@ -41,10 +31,11 @@ bool CompareText(const std::string& mailText, const std::string& ruleText, int c
       return mailText.compare(ruleText) >= 0;
     case kOpLess:
       return mailText.compare(ruleText) <= 0;
+    // One byte at a time: only ASCII letters fold, and an empty rule text always occurs.
     case kOpInclude:
-      return ContainsIgnoringCase(mailText, ruleText);
+      return pravik::ContainsIgnoringAsciiCase(mailText, ruleText);
     case kOpExclude:
-      return !ContainsIgnoringCase(mailText, ruleText);
+      return !pravik::ContainsIgnoringAsciiCase(mailText, ruleText);
     case kOpTrue:
     case kOpFalse:
       return true;

@@ -21,6 +21,7 @@ int OperatorCode(const std::string& text);
 const char* OperatorName(int code);
 
 // Whether a mail text meets a rule text under an operator: "more"/"less" order bytes as unsigned values
-// (greater or equal / less or equal), "include"/"exclude" search ignoring the case of single bytes as the
-// global locale maps them, "true" and "false" always hold.
+// (greater or equal / less or equal), "include"/"exclude" search byte by byte ignoring the case of ASCII
+// letters (as the classic locale, which the library never replaces, folds them), "true" and "false"
+// always hold.
 bool CompareText(const std::string& mailText, const std::string& ruleText, int code);

@@ -1,5 +1,6 @@
 #include "plugins/hotkey/host_access.h"
 
+#include "base/ref_ptr.h"
 #include "plugins/common/host_kernel.h"
 #include "plugins/hotkey/task_wrapper.h"
 
@@ -14,24 +15,16 @@ const char kUiLibServiceId[] = "com.pravik.uilib";
 template <class Service>
 class CachedService {
  public:
-  explicit CachedService(const char* id) {
-    IMiniComBase* found = GetHostKernel()->GetService(id);
-    if (found == nullptr) return;
-    found->AddRef();
-    // The host's contract: the object it answers for this id implements Service (single inheritance, so
-    // the address is the same). Its type information is another compiler's and is not consulted.
-    service_ = static_cast<Service*>(found);
-  }
-  ~CachedService() {
-    if (service_ != nullptr) service_->Release();
-  }
+  // The host's contract: the object it answers for this id implements Service (single inheritance, so
+  // the address is the same). Its type information is another compiler's and is not consulted.
+  explicit CachedService(const char* id) : service_(static_cast<Service*>(GetHostKernel()->GetService(id))) {}
   CachedService(const CachedService&) = delete;
   CachedService& operator=(const CachedService&) = delete;
 
-  Service* get() const { return service_; }
+  Service* get() const { return service_.get(); }
 
  private:
-  Service* service_ = nullptr;
+  pravik::RefPtr<Service> service_;
 };
 
 Orvo::UI::IUIRoot* g_uiRoot = nullptr;
@@ -52,12 +45,10 @@ const wchar_t* LocalizedText(const char* key) {
 
 Orvo::UI::IUIRoot* HostUIRoot() {
   if (g_uiRoot != nullptr) return g_uiRoot;
-  IMiniComBase* found = GetHostKernel()->GetService(kUiLibServiceId);
-  if (found == nullptr) return nullptr;
-  auto* service = static_cast<Orvo::UI::IUILibService*>(found);
-  service->AddRef();
+  const pravik::RefPtr<Orvo::UI::IUILibService> service(
+      static_cast<Orvo::UI::IUILibService*>(GetHostKernel()->GetService(kUiLibServiceId)));
+  if (service == nullptr) return nullptr;
   g_uiRoot = service->GetUIRoot();
-  service->Release();
   return g_uiRoot;
 }
 
@@ -77,15 +68,11 @@ void PostHintText(const std::wstring& text) {
 
 int32_t PostUiTask(std::function<void()> task) {
   Orvo::UI::IUIRoot* root = HostUIRoot();
-  auto* wrapper = new Vesko::CTaskWrapper(std::move(task));
-  wrapper->AddRef();
-  int32_t result = 0;
+  // The queue takes its own reference if it keeps the task; otherwise this holder's end deletes it unrun.
+  const pravik::RefPtr<Vesko::CTaskWrapper> wrapper(new Vesko::CTaskWrapper(std::move(task)));
   Orvo::UI::IUIEnvironment* environment = root != nullptr ? root->GetEnvironment() : nullptr;
   Orvo::Services::ITaskQueue* queue = environment != nullptr ? environment->GetTaskQueue() : nullptr;
-  if (queue != nullptr) result = queue->PostTask(wrapper);
-  // The queue took its own reference if it kept the task; otherwise this deletes it unrun.
-  wrapper->Release();
-  return result;
+  return queue != nullptr ? queue->PostTask(wrapper.get()) : 0;
 }
 
 IDllStringA* CreateDllString(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/slots.h"
 #include "plugins/common/mini_com.h"
 
 namespace Orvo {
@@ -23,8 +24,8 @@ class IPlatformUINotificationService : public IMiniComBase {
  public:
   // The service takes its own reference to the item and keeps it until Unsubscribe. reserved is always 0.
   virtual int32_t Subscribe(const char* eventName, IPlatformNotifyItem* item, int32_t reserved) = 0;  // 4
-  virtual void Reserved5() = 0;                                                                       // 5
-  virtual void Unsubscribe(IPlatformNotifyItem* item) = 0;                                            // 6
+  PRAVIK_UNUSED_SLOT(5);
+  virtual void Unsubscribe(IPlatformNotifyItem* item) = 0;  // 6
 
  protected:
   ~IPlatformUINotificationService() = default;

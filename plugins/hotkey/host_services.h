@@ -1,14 +1,13 @@
 // The host services and UI objects that Tramble reaches through the host kernel. Counted services derive
 // from the mini-COM base; the UI root, its environment and what the environment hands out are plain
-// interfaces whose pointers are borrowed. Slots count the destructor as one entry (see mini_com.h); slots
-// this library never calls are placeholders.
+// interfaces whose pointers are borrowed. Slots count the destructor as one entry, and slots this
+// library never calls are placeholders (see base/slots.h).
 #pragma once
 
 #include <cstdint>
 
+#include "base/slots.h"
 #include "plugins/common/mini_com.h"
-
-#define PRAVIK_PLAIN_SLOT(n) virtual void Reserved##n() = 0
 
 namespace Orvo {
 namespace UI {
@@ -34,7 +33,7 @@ class IAyncTask : public IMiniComBase {
 // and then releases it. The result is handed back uninterpreted.
 class ITaskQueue {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;                 // 0
+  PRAVIK_DESTRUCTOR_SLOT;                         // 0
   virtual int32_t PostTask(IAyncTask* task) = 0;  // 1
 
  protected:
@@ -59,7 +58,7 @@ class IUIRoot;
 // Service "com.pravik.uilib".
 class IUILibService : public IMiniComBase {
  public:
-  PRAVIK_PLAIN_SLOT(4);
+  PRAVIK_UNUSED_SLOT(4);
   virtual IUIRoot* GetUIRoot() = 0;  // 5
 
  protected:
@@ -68,14 +67,14 @@ class IUILibService : public IMiniComBase {
 
 class IHintPresenter {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_PLAIN_SLOT(1);
-  PRAVIK_PLAIN_SLOT(2);
-  PRAVIK_PLAIN_SLOT(3);
-  PRAVIK_PLAIN_SLOT(4);
-  PRAVIK_PLAIN_SLOT(5);
-  PRAVIK_PLAIN_SLOT(6);
-  PRAVIK_PLAIN_SLOT(7);
+  PRAVIK_DESTRUCTOR_SLOT;  // 0
+  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOT(2);
+  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOT(6);
+  PRAVIK_UNUSED_SLOT(7);
   virtual void ShowHint(const wchar_t* text) = 0;  // 8
 
  protected:
@@ -85,10 +84,10 @@ class IHintPresenter {
 // The host's folders. The returned paths stay owned by the host and are copied at once.
 class IAppPaths {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_PLAIN_SLOT(1);
+  PRAVIK_DESTRUCTOR_SLOT;  // 0
+  PRAVIK_UNUSED_SLOT(1);
   virtual const wchar_t* GetDataDir() = 0;  // 2: per-user data
-  PRAVIK_PLAIN_SLOT(3);
+  PRAVIK_UNUSED_SLOT(3);
   virtual const wchar_t* GetAppDir() = 0;  // 4: the client's application folder
 
  protected:
@@ -97,20 +96,20 @@ class IAppPaths {
 
 class IUIEnvironment {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_PLAIN_SLOT(1);
-  PRAVIK_PLAIN_SLOT(2);
-  PRAVIK_PLAIN_SLOT(3);
+  PRAVIK_DESTRUCTOR_SLOT;  // 0
+  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOT(2);
+  PRAVIK_UNUSED_SLOT(3);
   virtual Services::ITaskQueue* GetTaskQueue() = 0;  // 4
-  PRAVIK_PLAIN_SLOT(5);
+  PRAVIK_UNUSED_SLOT(5);
   virtual IControlFactory* GetControlFactory() = 0;  // 6
-  PRAVIK_PLAIN_SLOT(7);
-  PRAVIK_PLAIN_SLOT(8);
-  PRAVIK_PLAIN_SLOT(9);
+  PRAVIK_UNUSED_SLOT(7);
+  PRAVIK_UNUSED_SLOT(8);
+  PRAVIK_UNUSED_SLOT(9);
   virtual IHintPresenter* GetHintPresenter() = 0;  // 10
-  PRAVIK_PLAIN_SLOT(11);
-  PRAVIK_PLAIN_SLOT(12);
-  PRAVIK_PLAIN_SLOT(13);
+  PRAVIK_UNUSED_SLOT(11);
+  PRAVIK_UNUSED_SLOT(12);
+  PRAVIK_UNUSED_SLOT(13);
   virtual IAppPaths* GetAppPaths() = 0;  // 14
 
  protected:
@@ -119,25 +118,25 @@ class IUIEnvironment {
 
 class IUIRoot {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_PLAIN_SLOT(1);
-  PRAVIK_PLAIN_SLOT(2);
-  PRAVIK_PLAIN_SLOT(3);
-  PRAVIK_PLAIN_SLOT(4);
-  PRAVIK_PLAIN_SLOT(5);
-  PRAVIK_PLAIN_SLOT(6);
-  PRAVIK_PLAIN_SLOT(7);
+  PRAVIK_DESTRUCTOR_SLOT;  // 0
+  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOT(2);
+  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOT(6);
+  PRAVIK_UNUSED_SLOT(7);
   virtual IUIEnvironment* GetEnvironment() = 0;  // 8
-  PRAVIK_PLAIN_SLOT(9);
-  PRAVIK_PLAIN_SLOT(10);
+  PRAVIK_UNUSED_SLOT(9);
+  PRAVIK_UNUSED_SLOT(10);
   virtual INativeForm* GetMainForm() = 0;  // 11
-  PRAVIK_PLAIN_SLOT(12);
-  PRAVIK_PLAIN_SLOT(13);
-  PRAVIK_PLAIN_SLOT(14);
-  PRAVIK_PLAIN_SLOT(15);
-  PRAVIK_PLAIN_SLOT(16);
-  PRAVIK_PLAIN_SLOT(17);
-  PRAVIK_PLAIN_SLOT(18);
+  PRAVIK_UNUSED_SLOT(12);
+  PRAVIK_UNUSED_SLOT(13);
+  PRAVIK_UNUSED_SLOT(14);
+  PRAVIK_UNUSED_SLOT(15);
+  PRAVIK_UNUSED_SLOT(16);
+  PRAVIK_UNUSED_SLOT(17);
+  PRAVIK_UNUSED_SLOT(18);
   virtual IShortcutSwitch* GetShortcutSwitch() = 0;  // 19: or null
 
  protected:
@@ -146,5 +145,3 @@ class IUIRoot {
 
 }  // namespace UI
 }  // namespace Orvo
-
-#undef PRAVIK_PLAIN_SLOT

@@ -34,9 +34,7 @@ CHotKeyConfigManagerImpl::~CHotKeyConfigManagerImpl() {
   occupiedKeys_.clear();
   functionKeys_.clear();
   keyNames_.clear();
-  IHotKeyChangeListener* held = listener_;
-  listener_ = nullptr;
-  if (held != nullptr) held->Release();
+  listener_.reset();
 }
 
 void CHotKeyConfigManagerImpl::LoadTable() {
@@ -79,12 +77,7 @@ void CHotKeyConfigManagerImpl::ParseEntries(const std::string& text, HotKeyTable
   ParseHotKeyTable(text, target);
 }
 
-void CHotKeyConfigManagerImpl::SetListener(IHotKeyChangeListener* listener) {
-  if (listener != nullptr) listener->AddRef();
-  IHotKeyChangeListener* previous = listener_;
-  listener_ = listener;
-  if (previous != nullptr) previous->Release();
-}
+void CHotKeyConfigManagerImpl::SetListener(IHotKeyChangeListener* listener) { listener_.reset(listener); }
 
 void CHotKeyConfigManagerImpl::WriteTextFile(std::wstring path, std::string text) {
   WriteWholeFile(path, text);

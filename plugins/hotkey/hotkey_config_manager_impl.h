@@ -2,6 +2,7 @@
 // table loaded from the user's file or the defaults (see user_files.h).
 #pragma once
 
+#include "base/ref_ptr.h"
 #include "plugins/common/singleton_support.h"
 #include "plugins/hotkey/hotkey_config_manager.h"
 
@@ -35,8 +36,8 @@ class CHotKeyConfigManagerImpl : public IHotKeyConfigManager,
   void LoadTable();
 
   HotKeyTable entries_;
-  HotKeyTable defaultEntries_;                 // parsed only when the user's file gave no entries
-  IHotKeyChangeListener* listener_ = nullptr;  // one reference held
+  HotKeyTable defaultEntries_;  // parsed only when the user's file gave no entries
+  pravik::RefPtr<IHotKeyChangeListener> listener_;
   std::wstring userFilePath_;
   std::string defaultText_;  // exactly as stored
   KeyNameMap keyNames_;

@@ -1,5 +1,6 @@
 #include "plugins/hotkey/notify_item.h"
 
+#include "base/ref_ptr.h"
 #include "plugins/hotkey/host_access.h"
 
 void CPlatformNotifyItemWrapper::OnNotify(intptr_t param) {
@@ -14,14 +15,12 @@ void CPlatformNotifyItemWrapper::OnNotify(intptr_t param) {
 void SubscribeEvent(const char* eventName, NotifyFunction function, Orvo::IPlatformNotifyItem*& slot) {
   Orvo::IPlatformUINotificationService* service = GetNotificationService();
   if (service == nullptr) return;
-  auto* item = new CPlatformNotifyItemWrapper(std::move(function));
-  item->AddRef();
-  service->Subscribe(eventName, item, 0);
+  // Once this holder is gone, the item lives by the service's reference.
+  const pravik::RefPtr<CPlatformNotifyItemWrapper> item(new CPlatformNotifyItemWrapper(std::move(function)));
+  service->Subscribe(eventName, item.get(), 0);
   Orvo::IPlatformNotifyItem* previous = slot;
-  slot = item;
+  slot = item.get();
   if (previous != nullptr) service->Unsubscribe(previous);
-  // From here the item lives by the service's reference.
-  item->Release();
 }
 
 void UnsubscribeEvent(Orvo::IPlatformNotifyItem*& slot) {

@@ -20,7 +20,7 @@ class CPlatformNotifyItemWrapper final
   void OnNotify(intptr_t param) override;
 
  private:
-  friend class CBaseMiniComImplT<CPlatformNotifyItemWrapper, Orvo::IPlatformNotifyItem>;
+  friend class pravik::CDestroySelfT<CPlatformNotifyItemWrapper, Orvo::IPlatformNotifyItem>;
   ~CPlatformNotifyItemWrapper() = default;
 
   NotifyFunction function_;

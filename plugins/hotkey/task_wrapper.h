@@ -23,7 +23,7 @@ class CTaskWrapper final : public CBaseMiniComImplT<CTaskWrapper, Orvo::Services
   bool IsDone();
 
  private:
-  friend class CBaseMiniComImplT<CTaskWrapper, Orvo::Services::IAyncTask>;
+  friend class pravik::CDestroySelfT<CTaskWrapper, Orvo::Services::IAyncTask>;
   ~CTaskWrapper() = default;
 
   std::function<void()> task_;

@@ -5,15 +5,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testsupport/program_folder.h"
+
 namespace mailhandler::testing {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path BuiltBinaries() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return fs::path(path).parent_path();
-}
 
 std::string FromHex(const std::string& hex) {
   std::string bytes;
@@ -30,15 +26,15 @@ InstalledProvider::InstalledProvider(bool withClient) {
                                          L"-" + std::to_wstring(++serial));
   fs::remove_all(folder_);
   fs::create_directories(folder_);
-  const fs::path bin = BuiltBinaries();
+  const fs::path bin = pravik_test::ProgramFolder();
   fs::copy_file(bin / L"PravikMAPI.dll", folder_ / L"PravikMAPI.dll");
   if (withClient) fs::copy_file(bin / L"mapi_recording_client.exe", folder_ / L"Pravik.exe");
-  library_ = LoadLibraryW((folder_ / L"PravikMAPI.dll").c_str());
-  if (library_ == nullptr) throw std::runtime_error("PravikMAPI.dll does not load");
+  library_.reset(LoadLibraryW((folder_ / L"PravikMAPI.dll").c_str()));
+  if (!library_) throw std::runtime_error("PravikMAPI.dll does not load");
 }
 
 InstalledProvider::~InstalledProvider() {
-  if (library_ != nullptr) FreeLibrary(library_);
+  library_.reset();  // a loaded library could not be removed with its folder
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
 }

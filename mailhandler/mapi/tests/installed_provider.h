@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handles.h"
+
 namespace mailhandler::testing {
 
 // What the stand-in client recorded: its arguments after the program name, as the C runtime and as
@@ -28,12 +30,12 @@ class InstalledProvider {
   InstalledProvider(const InstalledProvider&) = delete;
   InstalledProvider& operator=(const InstalledProvider&) = delete;
 
-  HMODULE library() const { return library_; }
+  HMODULE library() const { return library_.get(); }
   const std::filesystem::path& folder() const { return folder_; }
 
   template <class Function>
   Function Export(const char* name) const {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library_.get(), name)));
   }
 
   // Forgets an earlier record, so that the next WaitForCall sees only the next start of the client.
@@ -43,7 +45,7 @@ class InstalledProvider {
 
  private:
   std::filesystem::path folder_;
-  HMODULE library_ = nullptr;
+  pravik::UniqueHmodule library_;
 };
 
 }  // namespace mailhandler::testing

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "mailhandler/common/module_folder.h"
+#include "base/module_folder.h"
 #include "store/utf_convert.h"
 
 namespace {
@@ -37,7 +37,7 @@ int wmain(int argc, wchar_t** argv) {
     LocalFree(shellArgs);
   }
 
-  const std::wstring finalPath = mailhandler::GetExeDirPath(nullptr, L"received.txt");
+  const std::wstring finalPath = pravik::GetExeDirPath(nullptr, L"received.txt");
   const std::wstring partPath = finalPath + L".part";
   FILE* file = _wfopen(partPath.c_str(), L"wb");
   if (file == nullptr) return 1;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handles.h"
 #include "mailhandler/register/tests/registry_state.h"
+#include "testsupport/program_folder.h"
 
 namespace mailhandler::testing {
 namespace {
@@ -57,44 +59,43 @@ struct RunResult {
 RunResult RunProgram(const fs::path& program, const std::wstring& arguments) {
   RunResult result;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE pipeRead = nullptr, pipeWrite = nullptr;
+  if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, 0)) return result;
+  const pravik::UniqueHandle readEnd(pipeRead);
+  pravik::UniqueHandle writeEnd(pipeWrite);
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
+  startup.hStdOutput = writeEnd.get();
+  startup.hStdError = writeEnd.get();
   std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       nullptr, &startup, &process);
-  CloseHandle(writeEnd);
+  writeEnd.reset();  // the program holds its own; the pipe ends when the program's copy goes
   if (started) {
+    const pravik::UniqueHandle processHandle(process.hProcess);
+    const pravik::UniqueHandle threadHandle(process.hThread);
     char buffer[512];
     DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    while (ReadFile(readEnd.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
       result.output.append(buffer, read);
-    WaitForSingleObject(process.hProcess, 30000);
-    GetExitCodeProcess(process.hProcess, &result.exitCode);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    WaitForSingleObject(processHandle.get(), 30000);
+    GetExitCodeProcess(processHandle.get(), &result.exitCode);
   }
-  CloseHandle(readEnd);
   return result;
 }
 
 class HelperRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
     folder_ = fs::temp_directory_path() / (L"Pravik Mail \u00e9 " + std::to_wstring(GetCurrentProcessId()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     helper_ = folder_ / L"PravikHelper.exe";
-    fs::copy_file(fs::path(self).parent_path() / L"PravikHelper.exe", helper_);
+    fs::copy_file(pravik_test::ProgramFolder() / L"PravikHelper.exe", helper_);
     DeleteOwnedState();
     DeleteTree(HKEY_CURRENT_USER, kWineVersionKey);
   }

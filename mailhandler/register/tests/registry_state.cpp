@@ -1,5 +1,6 @@
 #include "mailhandler/register/tests/registry_state.h"
 
+#include "base/unique_handles.h"
 #include "mailhandler/register/registry_key.h"
 
 namespace mailhandler::testing {
@@ -7,7 +8,7 @@ namespace mailhandler::testing {
 std::optional<RegValue> ReadValue(HKEY root, const std::wstring& subKey, const std::wstring& name) {
   HKEY opened = nullptr;
   if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return std::nullopt;
-  const UniqueHkey key(opened);
+  const pravik::UniqueHkey key(opened);
   const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
   RegValue value;
   DWORD size = 0;
@@ -29,7 +30,7 @@ std::vector<BYTE> StringBytes(const std::wstring& text) {
 void CaptureTree(HKEY root, const std::wstring& subKey, RegistryState& state) {
   HKEY opened = nullptr;
   if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
-  const UniqueHkey key(opened);
+  const pravik::UniqueHkey key(opened);
   for (DWORD i = 0;; ++i) {
     wchar_t name[16384];
     DWORD nameLength = 16384;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unique_handles.h"
 #include "host/oskenar_test_api.h"
 #include "host/raw_slot_call.h"
 #include "plugins/common/tests/stdout_capture.h"
@@ -28,10 +29,10 @@ const char kRules[] = R"json([
 using Items = std::vector<std::pair<std::string, std::string>>;
 
 void WriteStore(const std::wstring& path, const Items& items) {
-  HMODULE drellan = LoadLibraryW(L"Drellan.dll");
-  ASSERT_NE(drellan, nullptr);
+  const pravik::UniqueHmodule drellan(LoadLibraryW(L"Drellan.dll"));
+  ASSERT_TRUE(drellan);
   auto create = reinterpret_cast<CreateFileFileSystemFn>(
-      reinterpret_cast<void*>(GetProcAddress(drellan, MAKEINTRESOURCEA(1))));
+      reinterpret_cast<void*>(GetProcAddress(drellan.get(), MAKEINTRESOURCEA(1))));
   ASSERT_NE(create, nullptr);
   IFileFileSystem* store = create();
   ASSERT_TRUE(store->Create(path.c_str(), 8));
@@ -43,7 +44,6 @@ void WriteStore(const std::wstring& path, const Items& items) {
   }
   fs->Close();
   store->Release();
-  FreeLibrary(drellan);
 }
 
 class QuiddlePluginTest : public ::testing::Test {

@@ -14,12 +14,6 @@ class FakeMail : public IMailItem {
   FakeMail() = default;
   explicit FakeMail(MailFields texts, int32_t time = 0) : texts_(std::move(texts)), time_(time) {}
 
-  void HostSlot0() override {}
-  void HostSlot1() override {}
-  void HostSlot2() override {}
-  void HostSlot3() override {}
-  void HostSlot4() override {}
-
   // A field that was never set answers null, as a host may.
   const char* GetTextValue(const char* field) override {
     ++textCalls;

@@ -4,21 +4,10 @@ namespace Vesko {
 namespace UI {
 
 CBaseControl::~CBaseControl() {
-  for (int i = kCallbackSlots - 1; i >= 0; --i) {
-    if (callbacks_[i] != nullptr) {
-      IMiniComBase* callback = callbacks_[i];
-      callbacks_[i] = nullptr;
-      callback->Release();
-    }
-  }
+  for (int i = kCallbackSlots - 1; i >= 0; --i) callbacks_[i].reset();
 }
 
-void CBaseControl::SetCallback(int index, IMiniComBase* callback) {
-  if (callback != nullptr) callback->AddRef();
-  IMiniComBase* previous = callbacks_[index];
-  callbacks_[index] = callback;
-  if (previous != nullptr) previous->Release();
-}
+void CBaseControl::SetCallback(int index, IMiniComBase* callback) { callbacks_[index].reset(callback); }
 
 }  // namespace UI
 }  // namespace Vesko

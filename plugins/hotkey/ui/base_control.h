@@ -3,6 +3,7 @@
 // it hands to that control.
 #pragma once
 
+#include "base/ref_ptr.h"
 #include "plugins/common/mini_com.h"
 #include "plugins/hotkey/ui/host_control_interfaces.h"
 
@@ -27,9 +28,9 @@ class CBaseControl {
  protected:
   // Takes a reference to the new callback (if any), then releases the one held in that place before.
   void SetCallback(int index, IMiniComBase* callback);
-  IMiniComBase* GetCallback(int index) const { return callbacks_[index]; }
+  IMiniComBase* GetCallback(int index) const { return callbacks_[index].get(); }
 
-  IMiniComBase* callbacks_[kCallbackSlots] = {};
+  pravik::RefPtr<IMiniComBase> callbacks_[kCallbackSlots];
   Orvo::UI::INativeControl* control_ = nullptr;
 };
 

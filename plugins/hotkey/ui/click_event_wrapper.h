@@ -17,7 +17,7 @@ class CClickEventWrapper final : public CBaseMiniComImplT<CClickEventWrapper, Or
   void OnGuiNotify(int first, int second) override;
 
  private:
-  friend class CBaseMiniComImplT<CClickEventWrapper, Orvo::UI::IGuiNotifyEvent>;
+  friend class pravik::CDestroySelfT<CClickEventWrapper, Orvo::UI::IGuiNotifyEvent>;
   ~CClickEventWrapper() = default;
 
   std::function<void()> action_;

@@ -34,7 +34,7 @@ class CDummyNativeWindowListener final
   void OnWindowKeyDown(const Orvo::UI::NativeKeyEvent& event, int value) override;
 
  private:
-  friend class CBaseMiniComImplT<CDummyNativeWindowListener, Orvo::UI::INativeWindowListener>;
+  friend class pravik::CDestroySelfT<CDummyNativeWindowListener, Orvo::UI::INativeWindowListener>;
   ~CDummyNativeWindowListener() = default;
 
   CXmlForm* owner_;

@@ -1,5 +1,7 @@
 #include "plugins/hotkey/ui/edit_view.h"
 
+#include <utility>
+
 #include "plugins/hotkey/ui/text_changed_callback.h"
 
 namespace Vesko {
@@ -21,9 +23,7 @@ void RunGuarded(F&& f) {
 CEditView::~CEditView() {
   if (callback_ != nullptr) {
     callback_->SetOwner(nullptr);
-    TextChangedCallbackImpl* callback = callback_;
-    callback_ = nullptr;
-    callback->Release();
+    callback_.reset();
   }
   // The handlers and then the base's callback references go with the members.
 }
@@ -34,16 +34,14 @@ void CEditView::OnAttached() {
                     : static_cast<Orvo::UI::IEditViewAction*>(control_->QueryAction("IEditViewAction"));
   if (editAction_ == nullptr) return;
 
-  auto* callback = new TextChangedCallbackImpl();
-  callback->AddRef();
-  TextChangedCallbackImpl* previous = callback_;
-  callback_ = callback;
+  pravik::RefPtr<TextChangedCallbackImpl> previous =
+      std::exchange(callback_, pravik::RefPtr<TextChangedCallbackImpl>(new TextChangedCallbackImpl()));
   if (previous != nullptr) {
     previous->SetOwner(nullptr);
-    previous->Release();
+    previous.reset();
   }
   callback_->SetOwner(this);
-  editAction_->SetTextChangedCallback(callback_);
+  editAction_->SetTextChangedCallback(callback_.get());
 }
 
 void CEditView::OnTextChanged(int) {

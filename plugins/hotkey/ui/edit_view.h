@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "base/ref_ptr.h"
 #include "plugins/hotkey/ui/base_control.h"
+#include "plugins/hotkey/ui/text_changed_callback.h"
 
 namespace Vesko {
 namespace UI {
-
-class TextChangedCallbackImpl;
 
 class CEditView : public CBaseControlT<CEditView> {
  public:
@@ -31,7 +31,7 @@ class CEditView : public CBaseControlT<CEditView> {
   std::wstring GetText() const;
 
   Orvo::UI::IEditViewAction* GetEditAction() const { return editAction_; }
-  TextChangedCallbackImpl* GetTextCallback() const { return callback_; }
+  TextChangedCallbackImpl* GetTextCallback() const { return callback_.get(); }
 
   // Binding step: queries "IEditViewAction" and, when there is one, registers a new text callback.
   void OnAttached();
@@ -42,7 +42,7 @@ class CEditView : public CBaseControlT<CEditView> {
 
  private:
   Orvo::UI::IEditViewAction* editAction_ = nullptr;
-  TextChangedCallbackImpl* callback_ = nullptr;  // one counted reference
+  pravik::RefPtr<TextChangedCallbackImpl> callback_;
 };
 
 }  // namespace UI

@@ -2,6 +2,7 @@
 // pointer is borrowed and asked for afresh at each use.
 #pragma once
 
+#include "base/slots.h"
 #include "plugins/common/mini_com.h"
 #include "plugins/hotkey/ui/host_control_interfaces.h"
 
@@ -10,12 +11,12 @@ namespace UI {
 
 class IShortcutSwitch {
  public:
-  PRAVIK_MINICOM_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_UI_UNUSED_SLOT(1);
-  PRAVIK_UI_UNUSED_SLOT(2);
-  PRAVIK_UI_UNUSED_SLOT(3);
-  PRAVIK_UI_UNUSED_SLOT(4);
-  PRAVIK_UI_UNUSED_SLOT(5);
+  PRAVIK_DESTRUCTOR_SLOT;  // 0
+  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOT(2);
+  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOT(5);
   virtual void SetEnabled(bool enabled) = 0;  // 6: any result is ignored
 
  protected:

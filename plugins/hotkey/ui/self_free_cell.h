@@ -2,6 +2,7 @@
 // it was built on alive for as long as the cell lives.
 #pragma once
 
+#include "base/ref_ptr.h"
 #include "plugins/hotkey/ui/base_control.h"
 
 namespace Vesko {
@@ -10,25 +11,16 @@ namespace UI {
 template <class T>
 class CBaseControlSelfFreeCellT : public CBaseControlT<T> {
  public:
-  ~CBaseControlSelfFreeCellT() override { ReleaseHeld(); }
-
   // Counts the new control, releases the one held before, then runs the cell's binding step.
   void Attach(Orvo::UI::INativeControl* control) override {
-    if (control != nullptr) control->AddRef();
-    ReleaseHeld();
-    heldControl_ = control;
+    heldControl_.reset(control);
     this->control_ = control;
     static_cast<T*>(this)->OnAttached();
   }
 
  private:
-  void ReleaseHeld() {
-    Orvo::UI::INativeControl* held = heldControl_;
-    heldControl_ = nullptr;
-    if (held != nullptr) held->Release();
-  }
-
-  Orvo::UI::INativeControl* heldControl_ = nullptr;
+  // Released when the cell goes, before the base releases its callback references.
+  pravik::RefPtr<Orvo::UI::INativeControl> heldControl_;
 };
 
 }  // namespace UI

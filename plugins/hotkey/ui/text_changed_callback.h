@@ -24,7 +24,7 @@ class TextChangedCallbackImpl final
   void OnEditEvent(int value) override;
 
  private:
-  friend class CBaseMiniComImplT<TextChangedCallbackImpl, Orvo::UI::ITextChangedCallback>;
+  friend class pravik::CDestroySelfT<TextChangedCallbackImpl, Orvo::UI::ITextChangedCallback>;
   ~TextChangedCallbackImpl() = default;
 
   CEditView* owner_ = nullptr;

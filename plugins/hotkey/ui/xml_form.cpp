@@ -1,7 +1,5 @@
 #include "plugins/hotkey/ui/xml_form.h"
 
-#include <new>
-
 #include "plugins/hotkey/host_access.h"
 #include "plugins/hotkey/ui/dummy_window_listener.h"
 
@@ -16,26 +14,14 @@ constexpr int32_t kVirtualKeyEscape = 27;
 
 CXmlForm::CXmlForm(Orvo::UI::INativeForm* form) : form_(form) {
   if (form_ == nullptr) return;
-  form_->AddRef();
   form_->SetOwner(this);
-  listener_ = new CDummyNativeWindowListener(this);
-  listener_->AddRef();
-  form_->AddWindowListener(listener_);
+  listener_.reset(new CDummyNativeWindowListener(this));
+  form_->AddWindowListener(listener_.get());
 }
 
 CXmlForm::~CXmlForm() {
-  if (listener_ != nullptr) {
-    CDummyNativeWindowListener* listener = listener_;
-    listener_ = nullptr;
-    listener->Release();
-  }
+  listener_.reset();
   ReleaseForm();
-}
-
-void* CXmlForm::DestroySelf(unsigned int flags) {
-  this->~CXmlForm();
-  if (flags & 1) ::operator delete(this);
-  return this;
 }
 
 int CXmlForm::FormSlot1(int) { return 0; }
@@ -43,7 +29,7 @@ int CXmlForm::FormSlot1(int) { return 0; }
 void CXmlForm::Init() { OnInit(); }
 
 void CXmlForm::DetachFromForm() {
-  if (form_ != nullptr && listener_ != nullptr) form_->RemoveWindowListener(listener_);
+  if (form_ != nullptr && listener_ != nullptr) form_->RemoveWindowListener(listener_.get());
   ReleaseForm();
 }
 
@@ -60,7 +46,7 @@ void CXmlForm::OnWindowKeyDown(const Orvo::UI::NativeKeyEvent& event, int) {
   if (event.shift || event.ctrl || event.alt) return;
   Orvo::UI::IUIRoot* root = HostUIRoot();
   Orvo::UI::INativeForm* mainForm = root == nullptr ? nullptr : root->GetMainForm();
-  if (form_ != mainForm) CloseForm();
+  if (form_.get() != mainForm) CloseForm();
 }
 
 void CXmlForm::FormSlot7() {}
@@ -101,11 +87,7 @@ void CXmlForm::FormSlot18(int) {
   if (form_ != nullptr) form_->FormSlot8();
 }
 
-void CXmlForm::ReleaseForm() {
-  Orvo::UI::INativeForm* form = form_;
-  form_ = nullptr;
-  if (form != nullptr) form->Release();
-}
+void CXmlForm::ReleaseForm() { form_.reset(); }
 
 void CXmlForm::FormSlot20(int) {}
 void CXmlForm::OnInit() {}

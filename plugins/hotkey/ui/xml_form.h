@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "base/destroy_self.h"
+#include "base/ref_ptr.h"
 #include "plugins/common/mini_com.h"
 #include "plugins/hotkey/ui/host_form_interfaces.h"
 
@@ -13,7 +15,8 @@ namespace UI {
 
 class CDummyNativeWindowListener;
 
-class CXmlForm {
+// Slot 0 destroys a wrapper made with new (flags bit 0 frees the memory too).
+class CXmlForm : public pravik::CDestroySelfT<CXmlForm> {
  public:
   // Counts the form, makes it know its owner, and adds a new listener (counted) to it.
   explicit CXmlForm(Orvo::UI::INativeForm* form);
@@ -22,8 +25,6 @@ class CXmlForm {
   // Releases the listener, then the form.
   ~CXmlForm();
 
-  // 0: destroys a wrapper made with new. flags bit 0 frees the memory too.
-  virtual void* DestroySelf(unsigned int flags);
   virtual int FormSlot1(int value);  // 1: returns 0
   virtual void Init();               // 2: runs OnInit
   // 3: removes the listener, releases the form, then ends the wrapper. Nothing touches it afterwards.
@@ -50,8 +51,8 @@ class CXmlForm {
   virtual void FormSlot22();           // 22
 
   // Null after ReleaseForm; every forwarding operation then does nothing.
-  Orvo::UI::INativeForm* GetForm() const { return form_; }
-  CDummyNativeWindowListener* GetListener() const { return listener_; }
+  Orvo::UI::INativeForm* GetForm() const { return form_.get(); }
+  CDummyNativeWindowListener* GetListener() const { return listener_.get(); }
 
   // Whether Esc closes the form. Set by default: a settings form is a dialog, and Esc dismisses dialogs.
   bool ClosesOnEsc() const { return closeOnEsc_; }
@@ -62,9 +63,9 @@ class CXmlForm {
   void DetachFromForm();
 
  private:
-  Orvo::UI::INativeForm* form_ = nullptr;  // one reference
+  pravik::RefPtr<Orvo::UI::INativeForm> form_;
   bool closeOnEsc_ = true;
-  CDummyNativeWindowListener* listener_ = nullptr;  // one reference
+  pravik::RefPtr<CDummyNativeWindowListener> listener_;
 };
 
 // A form that keeps itself alive from Init until its window is destroyed, through a shared reference to

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "base/unique_handles.h"
+
 namespace tramble_test {
 
 class ReadLock {
@@ -14,18 +16,12 @@ class ReadLock {
   explicit ReadLock(const std::filesystem::path& path)
       : handle_(CreateFileW(path.wstring().c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~ReadLock() { Unlock(); }
-  ReadLock(const ReadLock&) = delete;
-  ReadLock& operator=(const ReadLock&) = delete;
 
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void Unlock() {
-    if (held()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
+  bool held() const { return static_cast<bool>(handle_); }
+  void Unlock() { handle_.reset(); }
 
  private:
-  HANDLE handle_;
+  pravik::UniqueFileHandle handle_;
 };
 
 }  // namespace tramble_test

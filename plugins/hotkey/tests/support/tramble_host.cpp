@@ -16,10 +16,10 @@ const char kPluginId[] = "com.pravik.app.tramble";
 }  // namespace
 
 bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& items) {
-  HMODULE drellan = LoadLibraryW(L"Drellan.dll");
-  if (drellan == nullptr) return false;
+  const pravik::UniqueHmodule drellan(LoadLibraryW(L"Drellan.dll"));
+  if (!drellan) return false;
   auto create = reinterpret_cast<CreateFileFileSystemFn>(
-      reinterpret_cast<void*>(GetProcAddress(drellan, MAKEINTRESOURCEA(1))));
+      reinterpret_cast<void*>(GetProcAddress(drellan.get(), MAKEINTRESOURCEA(1))));
   bool ok = false;
   if (IFileFileSystem* store = create != nullptr ? create() : nullptr) {
     if (store->Create(path.wstring().c_str(), 64)) {
@@ -34,7 +34,6 @@ bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& 
     }
     store->Release();
   }
-  FreeLibrary(drellan);
   return ok;
 }
 
@@ -83,17 +82,16 @@ void TrambleHostTest::WriteDefaults(const std::string& text) {
 }
 
 void TrambleHostTest::Load() {
-  ASSERT_EQ(nullptr, module_);
-  module_ = LoadLibraryW(L"Tramble.dll");
-  ASSERT_NE(nullptr, module_) << "LoadLibrary failed: " << GetLastError();
+  ASSERT_FALSE(module_);
+  module_.reset(LoadLibraryW(L"Tramble.dll"));
+  ASSERT_TRUE(module_) << "LoadLibrary failed: " << GetLastError();
 }
 
 void TrambleHostTest::Unload() {
-  if (module_ == nullptr) return;
+  if (!module_) return;
   // Tasks hold code of the library: run them while it is there.
   OskenarRunTasks();
-  FreeLibrary(module_);
-  module_ = nullptr;
+  module_.reset();
 }
 
 IMiniComBase* TrambleHostTest::CreatePlugin() { return OskenarCreatePlugin(kPluginId); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handles.h"
 #include "host/services_test_api.h"
 #include "plugins/common/mini_com.h"
 #include "testsupport/temp_folder.h"
@@ -70,7 +71,7 @@ class TrambleHostTest : public ::testing::Test {
 
   void Load();
   void Unload();
-  bool loaded() const { return module_ != nullptr; }
+  bool loaded() const { return static_cast<bool>(module_); }
 
   // A plug-in object made by the registered factory, with the host's first reference; null if none.
   IMiniComBase* CreatePlugin();
@@ -83,7 +84,7 @@ class TrambleHostTest : public ::testing::Test {
   TempFolder folder_;
 
  private:
-  HMODULE module_ = nullptr;
+  pravik::UniqueHmodule module_;
 };
 
 }  // namespace tramble_test
