@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "base/destroy_self.h"
 #include "store/store_interfaces.h"
 
 namespace FSNS {
 
-class CFileContentItem final : public IFileContentItem {
+class CFileContentItem final : public pravik::CDestroySelfT<CFileContentItem, IFileContentItem> {
  public:
   CFileContentItem(std::shared_ptr<std::string> content, std::string name)
       : content_(std::move(content)), name_(std::move(name)) {}
 
-  void* DestroySelf(unsigned int flags) override;
   void Release() override { DestroySelf(1); }
   int32_t GetSize() override { return content_ ? static_cast<int32_t>(content_->size()) : 0; }
   // Null when there is no content or it is empty.
@@ -21,6 +21,7 @@ class CFileContentItem final : public IFileContentItem {
   const char* GetName() override { return name_.c_str(); }
 
  private:
+  friend class pravik::CDestroySelfT<CFileContentItem, IFileContentItem>;
   ~CFileContentItem() = default;
 
   std::shared_ptr<std::string> content_;

@@ -2,20 +2,6 @@
 
 #include <windows.h>
 
-#include <utility>
-
-CFileHandle::~CFileHandle() { Close(); }
-
-CFileHandle::CFileHandle(CFileHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-CFileHandle& CFileHandle::operator=(CFileHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, nullptr);
-  }
-  return *this;
-}
-
 void* CFileHandle::Open(const std::wstring& path, uint32_t mode) {
   Close();
   DWORD access = 0;
@@ -38,31 +24,23 @@ void* CFileHandle::Open(const std::wstring& path, uint32_t mode) {
         return nullptr;  // no such mode
     }
   }
-  HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, creation,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  handle_ = handle;
-  return handle_;
+  handle_.reset(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, creation,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  return Get();
 }
 
 int32_t CFileHandle::Read(void* buffer, int32_t count) {
   DWORD done = 0;
-  if (handle_ == nullptr || count < 0 ||
-      !ReadFile(handle_, buffer, static_cast<DWORD>(count), &done, nullptr))
+  if (!handle_ || count < 0 || !ReadFile(handle_.get(), buffer, static_cast<DWORD>(count), &done, nullptr))
     return -1;
   return static_cast<int32_t>(done);
 }
 
 int32_t CFileHandle::Write(const void* data, int32_t count) {
   DWORD done = 0;
-  if (handle_ == nullptr || count < 0 || !WriteFile(handle_, data, static_cast<DWORD>(count), &done, nullptr))
+  if (!handle_ || count < 0 || !WriteFile(handle_.get(), data, static_cast<DWORD>(count), &done, nullptr))
     return -1;
   return static_cast<int32_t>(done);
-}
-
-void CFileHandle::Close() {
-  if (handle_ != nullptr) CloseHandle(handle_);
-  handle_ = nullptr;
 }
 
 bool WriteBufferToFile(const void* data, int32_t size, const std::wstring& path) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/unique_handles.h"
+
 class CFileHandle {
  public:
   // Access and creation by mode: 0xFFFF read and write, always created (an existing file is truncated);
@@ -13,11 +15,6 @@ class CFileHandle {
   static constexpr uint32_t kRead = 0x40;
 
   CFileHandle() = default;
-  ~CFileHandle();
-  CFileHandle(CFileHandle&& other) noexcept;
-  CFileHandle& operator=(CFileHandle&& other) noexcept;
-  CFileHandle(const CFileHandle&) = delete;
-  CFileHandle& operator=(const CFileHandle&) = delete;
 
   // Closes what was held, then opens path; returns the new handle, or null when the file did not open.
   void* Open(const std::wstring& path, uint32_t mode);
@@ -25,11 +22,12 @@ class CFileHandle {
   int32_t Read(void* buffer, int32_t count);
   int32_t Write(const void* data, int32_t count);
   // Closes the handle when there is one; a second Close does nothing.
-  void Close();
-  void* Get() const { return handle_; }
+  void Close() { handle_.reset(); }
+  // The Win32 HANDLE, or null when nothing is open.
+  void* Get() const { return handle_ ? handle_.get() : nullptr; }
 
  private:
-  void* handle_ = nullptr;  // a Win32 HANDLE; null when nothing is open
+  pravik::UniqueFileHandle handle_;
 };
 
 // Creates or truncates the file at path and writes the size bytes to it. True means the file was created

@@ -1,16 +1,8 @@
 #include "store/file_item_enum.h"
 
-#include <new>
-
 #include "store/record_reader.h"
 
 namespace FSNS {
-
-void* CFileSystem::CFileItemEnum::DestroySelf(unsigned int flags) {
-  this->~CFileItemEnum();
-  if (flags & 1) ::operator delete(this);
-  return this;
-}
 
 void CFileSystem::CFileItemEnum::Next() {
   if (position_ != index_->end()) ++position_;

@@ -4,16 +4,16 @@
 
 #include <string>
 
+#include "base/destroy_self.h"
 #include "store/file_system.h"
 
 namespace FSNS {
 
-class CFileSystem::CFileItemEnum final : public IFileItemEnum {
+class CFileSystem::CFileItemEnum final : public pravik::CDestroySelfT<CFileItemEnum, IFileItemEnum> {
  public:
   explicit CFileItemEnum(CFileSystem* store)
       : index_(&store->index_), position_(store->index_.begin()), store_(store) {}
 
-  void* DestroySelf(unsigned int flags) override;
   void Next() override;
   // Valid until the next GetName or Release; keeps the previous text when the record cannot be read.
   const char* GetName() override;
@@ -21,6 +21,7 @@ class CFileSystem::CFileItemEnum final : public IFileItemEnum {
   bool IsEnd() override { return position_ == index_->end(); }
 
  private:
+  friend class pravik::CDestroySelfT<CFileItemEnum, IFileItemEnum>;
   ~CFileItemEnum() = default;
 
   std::string name_;

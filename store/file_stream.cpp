@@ -9,32 +9,26 @@
 namespace FSNS {
 
 COrvoFileStream* COrvoFileStream::OpenPath(const wchar_t* path, const wchar_t* mode) {
-  FILE* file = path == nullptr ? nullptr : _wfopen(path, mode);
-  COrvoFileStream* stream = new (std::nothrow) COrvoFileStream(file);
-  if (stream == nullptr && file != nullptr) std::fclose(file);
+  pravik::UniqueFile file(path == nullptr ? nullptr : _wfopen(path, mode));
+  COrvoFileStream* stream = new (std::nothrow) COrvoFileStream(file.get());
+  if (stream != nullptr) file.release();  // the stream holds it now
   return stream;
-}
-
-void* COrvoFileStream::DestroySelf(unsigned int flags) {
-  this->~COrvoFileStream();
-  if (flags & 1) ::operator delete(this);
-  return this;
 }
 
 void COrvoFileStream::Resync() {
   length_ = position_ = 0;
-  if (file_ == nullptr) return;
-  const long position = std::ftell(file_);
-  std::fseek(file_, 0, SEEK_END);
-  const long size = std::ftell(file_);
-  std::fseek(file_, position, SEEK_SET);
+  if (!file_) return;
+  const long position = std::ftell(file_.get());
+  std::fseek(file_.get(), 0, SEEK_END);
+  const long size = std::ftell(file_.get());
+  std::fseek(file_.get(), position, SEEK_SET);
   length_ = size < 0 ? 0 : static_cast<int32_t>(size);
   position_ = position < 0 ? 0 : static_cast<int32_t>(position);
 }
 
 int32_t COrvoFileStream::Read(void* buffer, int32_t count) {
-  if (file_ == nullptr || count <= 0) return 0;
-  const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), file_);
+  if (!file_ || count <= 0) return 0;
+  const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), file_.get());
   uint8_t* bytes = static_cast<uint8_t*>(buffer);
   for (size_t i = 0; i < got; ++i) bytes[i] = SwapNibbles(bytes[i]);
   position_ += static_cast<int32_t>(got);
@@ -43,8 +37,7 @@ int32_t COrvoFileStream::Read(void* buffer, int32_t count) {
 
 void COrvoFileStream::Close() {
   scratch_.clear();
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  file_.reset();
   length_ = position_ = 0;
 }
 
@@ -56,11 +49,11 @@ void COrvoFileStream::Seek(int32_t offset, int32_t origin) {
 
 void COrvoFileStream::SeekSet(int32_t offset) {
   // A position the runtime refuses (a negative one) leaves it where it was.
-  if (file_ != nullptr && std::fseek(file_, offset, SEEK_SET) == 0) position_ = offset;
+  if (file_ && std::fseek(file_.get(), offset, SEEK_SET) == 0) position_ = offset;
 }
 
 int32_t COrvoFileStream::Write(const void* data, int32_t count) {
-  if (file_ == nullptr || count <= 0) return 0;
+  if (!file_ || count <= 0) return 0;
   const size_t size = static_cast<size_t>(count);
   try {
     if (scratch_.size() < size) scratch_.resize(size);
@@ -69,7 +62,7 @@ int32_t COrvoFileStream::Write(const void* data, int32_t count) {
   }
   const uint8_t* in = static_cast<const uint8_t*>(data);
   for (size_t i = 0; i < size; ++i) scratch_[i] = SwapNibbles(in[i]);
-  const size_t written = std::fwrite(scratch_.data(), 1, size, file_);
+  const size_t written = std::fwrite(scratch_.data(), 1, size, file_.get());
   if (written < size) {
     Resync();
     return static_cast<int32_t>(written);
@@ -80,10 +73,10 @@ int32_t COrvoFileStream::Write(const void* data, int32_t count) {
 }
 
 void COrvoFileStream::Flush() {
-  if (file_ == nullptr) return;
+  if (!file_) return;
   // Output the system refused, now or when an earlier positioning call flushed it, never reached the file.
-  if (std::fflush(file_) != 0 || std::ferror(file_)) {
-    std::clearerr(file_);
+  if (std::fflush(file_.get()) != 0 || std::ferror(file_.get())) {
+    std::clearerr(file_.get());
     Resync();
   }
 }

@@ -8,15 +8,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/destroy_self.h"
+#include "base/unique_handles.h"
 #include "store/store_interfaces.h"
 
 namespace FSNS {
 
-class COrvoFileStream final : public IFileStream {
+class COrvoFileStream final : public pravik::CDestroySelfT<COrvoFileStream, IFileStream> {
  public:
   // Takes ownership of file (null gives a stream that is closed from the start).
   explicit COrvoFileStream(FILE* file) : file_(file) { Resync(); }
-  // Frees the scratch buffer only: the owner calls Close first.
+  // Closes the file when the owner did not call Close.
   ~COrvoFileStream() = default;
   COrvoFileStream(const COrvoFileStream&) = delete;
   COrvoFileStream& operator=(const COrvoFileStream&) = delete;
@@ -24,11 +26,10 @@ class COrvoFileStream final : public IFileStream {
   // Opens path with the C runtime's wide-path open in mode ("rb", "r+b" or "w+b").
   static COrvoFileStream* OpenPath(const wchar_t* path, const wchar_t* mode);
 
-  void* DestroySelf(unsigned int flags) override;
   int32_t GetSize() override { return length_; }
   int32_t Read(void* buffer, int32_t count) override;
   void Close() override;
-  bool IsClosed() override { return file_ == nullptr; }
+  bool IsClosed() override { return !file_; }
   void Seek(int32_t offset, int32_t origin) override;  // origins 0 (start) and 2 (end); others do nothing
   void SeekSet(int32_t offset) override;
   int32_t Tell() override { return position_; }
@@ -41,7 +42,7 @@ class COrvoFileStream final : public IFileStream {
   // what reached the file is no longer known.
   void Resync();
 
-  FILE* file_;
+  pravik::UniqueFile file_;
   int32_t length_ = 0;
   int32_t position_ = 0;
   std::vector<uint8_t> scratch_;  // grows to the largest write, never shrinks until destruction

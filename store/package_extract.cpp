@@ -1,9 +1,9 @@
 #include "store/package_extract.h"
 
-#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
+#include "base/ascii_text.h"
 #include "store/file_handle.h"
 #include "store/file_system_wrapper.h"
 #include "store/full_path.h"
@@ -33,16 +33,12 @@ bool HasEscapingForm(const std::wstring& name) {
   return HasParentComponent(name);
 }
 
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-  return text;
-}
-
 // The platform's own reading of the target path (trailing dots dropped, device names) must still lie
-// inside the destination folder, with no parent step left in it ("..." may read as "..").
+// inside the destination folder, with no parent step left in it ("..." may read as ".."). Only ASCII
+// letters fold, as towlower folds them in the C locale the updater runs in.
 bool StaysInside(const std::wstring& target, const std::wstring& destination) {
-  std::wstring prefix = Lower(FullPathName(destination));
-  std::wstring path = Lower(FullPathName(target));
+  std::wstring prefix = pravik::ToLowerAscii(FullPathName(destination));
+  std::wstring path = pravik::ToLowerAscii(FullPathName(target));
   if (prefix.empty() || path.empty() || HasParentComponent(path)) return false;
   // The folder itself counts as inside: writing to it fails, and that file is skipped.
   if (!IsSeparator(prefix.back())) prefix += L'\\';

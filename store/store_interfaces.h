@@ -1,14 +1,11 @@
 // The store's interfaces. They cross library boundaries (the store library and its callers), so their
-// tables of operations follow the layout of the peers: slot 0 is the destructor as ONE entry (the deleting
-// destructor taking a flags argument), then every operation at its fixed slot. No C++ virtual destructor is
-// declared here, because GCC would give it two slots and shift everything behind it.
+// tables of operations follow the layout of the peers slot by slot (base/slots.h). Callers never use slot
+// 0: objects are freed through their Release, or by their owner.
 #pragma once
 
 #include <cstdint>
 
-// Slot 0 of every store interface. Callers never use it: objects are freed through their Release, or by
-// their owner. flags bit 0 asks for the memory to be freed too.
-#define PRAVIK_DESTRUCTOR_SLOT virtual void* DestroySelf(unsigned int flags) = 0
+#include "base/slots.h"
 
 class IFileStream {
  public:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unique_handles.h"
 #include "store/file_stream.h"
 #include "store/tests/store_test_support.h"
 #include "testsupport/raw_slot_call.h"
@@ -17,21 +18,19 @@ using Factory = void* (*)();
 class DrellanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    module = LoadLibraryW(L"Drellan.dll");
-    ASSERT_NE(module, nullptr);
-    factory = reinterpret_cast<Factory>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(1))));
+    library.reset(LoadLibraryW(L"Drellan.dll"));
+    ASSERT_TRUE(library);
+    factory = reinterpret_cast<Factory>(
+        reinterpret_cast<void*>(GetProcAddress(library.get(), MAKEINTRESOURCEA(1))));
     ASSERT_NE(factory, nullptr);
   }
-  void TearDown() override {
-    if (module != nullptr) FreeLibrary(module);
-  }
-  HMODULE module = nullptr;
+  pravik::UniqueHmodule library;
   Factory factory = nullptr;
   TempFolder folder;
 };
 
 TEST_F(DrellanTest, OrdinalOneIsTheNamedFactory) {
-  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, "CreateFileFileSystem")),
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library.get(), "CreateFileFileSystem")),
             reinterpret_cast<void*>(factory));
 }
 
@@ -95,6 +94,22 @@ TEST_F(DrellanTest, SlotZeroDestroysTheObject) {
   void* store = factory();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(CallSlot<void*>(store, 0, 1u), store);  // the deleting destructor of the peers' layout
+}
+
+// A peer may end a store through slot 0 without closing it first: the store's file is let go all the same.
+TEST_F(DrellanTest, SlotZeroOnAnOpenStoreLetsGoOfTheFile) {
+  const std::wstring path = folder.File(L"open.store");
+  {
+    Store linked;
+    ASSERT_TRUE(linked.Create(path));
+    ASSERT_TRUE(linked.Add("a", "A"));
+  }
+  void* store = factory();
+  ASSERT_TRUE(CallSlot<bool>(store, 1, path.c_str(), false));  // Open
+  CallSlot<void*>(store, 0, 1u);
+  const pravik::UniqueFileHandle exclusive(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_TRUE(exclusive) << "the store still holds its file";
 }
 
 TEST(StreamSlots, EveryOperationAtItsSlot) {

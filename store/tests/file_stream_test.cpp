@@ -1,7 +1,10 @@
 #include "store/file_stream.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include "base/unique_handles.h"
 #include "store/tests/store_test_support.h"
 
 namespace {
@@ -116,6 +119,30 @@ TEST(FileStream, ClosedStreamDoesNothing) {
   StreamOwner missingForUpdate(folder.File(L"missing.bin"), L"r+b");
   EXPECT_TRUE(missingForUpdate.s->IsClosed()) << "r+b creates nothing";
   EXPECT_FALSE(std::filesystem::exists(folder.File(L"missing.bin")));
+}
+
+// Whether the file is free: nobody else holds it open, so it opens with no sharing at all.
+bool OpensExclusively(const std::wstring& path) {
+  const pravik::UniqueFileHandle exclusive(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(exclusive);
+}
+
+// An owner that destroys the stream without calling Close still frees the file, written bytes included.
+TEST(FileStream, DestroyedWithoutCloseLetsGoOfTheFile) {
+  TempFolder folder;
+  const std::wstring path = folder.File(L"s.bin");
+  for (const wchar_t* mode : {L"w+b", L"r+b", L"rb"}) {
+    COrvoFileStream* stream = COrvoFileStream::OpenPath(path.c_str(), mode);
+    ASSERT_FALSE(stream->IsClosed()) << mode;
+    const uint8_t data[] = {0x12, 0xAB};
+    if (mode[1] == L'+') stream->Write(data, 2);
+    ASSERT_FALSE(OpensExclusively(path)) << "held while the stream lives";
+    stream->DestroySelf(1);
+    EXPECT_TRUE(OpensExclusively(path)) << mode;
+  }
+  EXPECT_EQ(ReadStored(path), (std::vector<uint8_t>{0x21, 0xBA}));
+  EXPECT_TRUE(std::filesystem::remove(path));
 }
 
 }  // namespace

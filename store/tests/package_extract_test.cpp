@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unique_handles.h"
 #include "store/tests/store_test_support.h"
 
 namespace {
@@ -86,12 +87,12 @@ TEST_F(PackageTest, LockedTargetIsSkipped) {
   fs::create_directories(destination);
   const fs::path locked = destination / L"running.exe";
   WriteStored(locked, {'o', 'l', 'd'});
-  HANDLE hold =
-      CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+  pravik::UniqueFileHandle hold(
+      CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(hold);
   const fs::path package = MakePackage(L"p", {{"running.exe", "new"}, {"other.txt", "written"}});
   EXPECT_TRUE(ExtractPackage(package.wstring(), destination.wstring()));
-  CloseHandle(hold);
+  hold.reset();
   EXPECT_EQ(FileText(locked), "old");
   EXPECT_EQ(FileText(destination / L"other.txt"), "written");
 }

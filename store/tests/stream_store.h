@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "base/destroy_self.h"
 #include "store/file_stream.h"
 #include "store/file_system.h"
 
 namespace store_test {
 
 // Passes every call to a file stream, counting reads and positioning calls.
-class WatchedStream final : public IFileStream {
+class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStream> {
  public:
   explicit WatchedStream(IFileStream* file) : file_(file) {}
 
@@ -22,12 +23,6 @@ class WatchedStream final : public IFileStream {
   // Bytes that may still be written; a write beyond them writes only what is left. Negative: no limit.
   int64_t writeRoom = -1;
 
-  void* DestroySelf(unsigned int flags) override {
-    file_->DestroySelf(1);
-    this->~WatchedStream();
-    if (flags & 1) ::operator delete(this);
-    return this;
-  }
   int32_t GetSize() override { return file_->GetSize(); }
   int32_t Read(void* buffer, int32_t count) override {
     ++reads;
@@ -56,7 +51,8 @@ class WatchedStream final : public IFileStream {
   void Flush() override { file_->Flush(); }
 
  private:
-  ~WatchedStream() = default;
+  friend class pravik::CDestroySelfT<WatchedStream, IFileStream>;
+  ~WatchedStream() { file_->DestroySelf(1); }
   IFileStream* file_;
 };
 
