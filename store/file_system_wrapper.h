@@ -5,25 +5,22 @@
 
 #include <string>
 
-#include "store/store_interfaces.h"
+#include "store/opened_store.h"
 
 class CFileSystemWrapper {
  public:
-  CFileSystemWrapper() = default;
-  // Closes the store (when open) before releasing it.
-  virtual ~CFileSystemWrapper();
-  CFileSystemWrapper(const CFileSystemWrapper&) = delete;
-  CFileSystemWrapper& operator=(const CFileSystemWrapper&) = delete;
+  // Closes the store (when open) before releasing it. Not copied: the store object is held once.
+  virtual ~CFileSystemWrapper() = default;
 
   // Opens the store read-only for any non-zero readOnly. False when it is already open or the store does
   // not open. A store object left by an earlier failed Open is released first.
   bool Open(const std::wstring& path, int readOnly);
-  bool IsOpen() const { return fileSystem_ != nullptr; }
+  bool IsOpen() const { return store_.Items() != nullptr; }
 
   // Replaces content with the item's bytes. False when no content object is produced (a missing or
   // unreadable item, or one stored as is with no bytes); a compressed empty item leaves content unchanged
-  // and reports true.
-  bool ReadItem(const std::string& name, std::string& content);
+  // and reports true. A copy that runs out of memory throws std::bad_alloc.
+  bool ReadItem(const std::string& name, std::string& content) { return store_.ReadItem(name, content); }
   // Stores data as the item's new content in a new record; the item keeps its slot. The old content stays
   // readable until the new one is stored, and stays when storing fails (false).
   bool WriteItem(const std::string& name, const std::string& data);
@@ -34,6 +31,5 @@ class CFileSystemWrapper {
   bool CreateEnum(IFileItemEnum** items);
 
  private:
-  IFileFileSystem* store_ = nullptr;
-  IFileSystem* fileSystem_ = nullptr;  // set only after a successful Open
+  COpenedStore store_;
 };

@@ -9,18 +9,6 @@
 #include "store/file_system_wrapper.h"
 #include "store/utf_convert.h"
 
-StoreEntryPath StoreEntryPath::Split(const std::wstring& path) {
-  StoreEntryPath result;
-  std::wstring::size_type at = path.rfind(L'@');
-  if (at == std::wstring::npos) {
-    result.storePath = path;
-  } else {
-    result.storePath = path.substr(0, at);
-    result.itemName = path.substr(at + 1);
-  }
-  return result;
-}
-
 bool ReadFileContent(const std::wstring& path, std::string& out) {
   StoreEntryPath entry = StoreEntryPath::Split(path);
   if (!entry.itemName.empty()) {

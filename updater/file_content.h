@@ -5,12 +5,7 @@
 
 #include <string>
 
-struct StoreEntryPath {
-  std::wstring storePath;  // the store file, or the plain file when itemName is empty
-  std::wstring itemName;   // empty for a plain file
-
-  static StoreEntryPath Split(const std::wstring& path);
-};
+#include "store/store_path.h"
 
 // Item: true when the store opened and held the item (out unchanged otherwise). Plain file: true exactly
 // when the file opened; files of 2 GiB or more read as empty or in part.

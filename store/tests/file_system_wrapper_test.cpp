@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include "store/tests/allocation_watch.h"
 #include "store/tests/store_test_support.h"
 
 namespace {
@@ -90,6 +93,44 @@ TEST_F(WrapperTest, WriteItemThatCannotBeStoredKeepsTheOldItem) {
   std::string content;
   EXPECT_TRUE(reader.ReadItem("update.xml", content));
   EXPECT_EQ(content, "<version/>");
+}
+
+// The copy of an item's bytes can run out of memory: the exception goes to the caller, and everything the
+// read made (the content item above all) is given back.
+TEST_F(WrapperTest, ReadThatRunsOutOfMemoryGivesTheItemBack) {
+  const std::string big = Text(100000);
+  {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    ASSERT_TRUE(store.Add("big", big));
+  }
+  CFileSystemWrapper wrapper;
+  ASSERT_TRUE(wrapper.Open(path.wstring(), 1));
+  // A read that succeeds shows how many allocations of the item's size it makes: the copy is the last.
+  int large = 0;
+  {
+    std::string content;
+    WatchLargeAllocations(big.size(), 0);
+    const bool read = wrapper.ReadItem("big", content);
+    large = StopWatchingAllocations();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(content, big);
+    ASSERT_GE(large, 2) << "the store's own copy, then the caller's";
+  }
+  std::string content;
+  const long live = LiveAllocations();
+  bool threw = false;
+  WatchLargeAllocations(big.size(), large);
+  try {
+    wrapper.ReadItem("big", content);
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  StopWatchingAllocations();
+  const long leftBehind = LiveAllocations() - live;
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(leftBehind, 0);
+  EXPECT_TRUE(content.empty());
 }
 
 TEST_F(WrapperTest, NotOpenReportsFalse) {

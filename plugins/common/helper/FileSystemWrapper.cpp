@@ -4,8 +4,6 @@
 #include "plugins/common/helper/LogLine.h"
 #endif
 
-#include <memory>
-
 // The store library's ordinal 1.
 extern "C" IFileFileSystem* CreateFileFileSystem();
 
@@ -30,52 +28,19 @@ void LogRead(const std::string& name) {
 #endif
 }
 
-struct ItemRelease {
-  void operator()(IFileContentItem* item) const { item->Release(); }
-};
-
 }  // namespace
-
-CFileSystemWrapper::~CFileSystemWrapper() {
-  if (fs_) {
-    fs_->Close();
-    fs_ = nullptr;
-  }
-  if (store_) {
-    store_->Release();
-    store_ = nullptr;
-  }
-}
 
 bool CFileSystemWrapper::Open(const std::wstring& path, int /*mode*/) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fs_ || store_) return false;  // one open per wrapper, successful or not
-  store_ = CreateFileFileSystem();
-  bool opened = false;
-  if (store_) {
-    opened = store_->Open(path.c_str(), true);
-    if (opened) fs_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
-  }
-  if (!fs_) LogOpenError();
+  if (store_.Store() != nullptr) return false;  // one open per wrapper, successful or not
+  const bool opened = store_.Open(CreateFileFileSystem, path, true);
+  if (store_.Items() == nullptr) LogOpenError();
   return opened;
 }
 
 bool CFileSystemWrapper::ReadNamedItem(const std::string& name, std::string& itemName, std::string& data) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!fs_) return false;
-  IFileContentItem* opened = nullptr;
-  fs_->OpenItem(name.c_str(), &opened);
-  if (!opened) return false;
-  // Released on every way out, a failed copy included.
-  std::unique_ptr<IFileContentItem, ItemRelease> item(opened);
-  const char* stored = item->GetName();
-  itemName = stored ? stored : "";
-  const int32_t size = item->GetSize();
-  if (size <= 0) return true;
-  const void* bytes = item->GetData();
-  if (!bytes) return false;
-  data.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
-  return true;
+  return store_.ReadItem(name, data, &itemName);
 }
 
 bool CFileSystemWrapper::ReadItem(const std::string& name, std::string& data) {

@@ -3,17 +3,15 @@
 // read (the category plug-in); without, it writes nothing (the shortcut plug-in).
 #pragma once
 
-#include "store/store_interfaces.h"
-
 #include <mutex>
 #include <string>
 
+#include "store/opened_store.h"
+
 class CFileSystemWrapper {
  public:
-  CFileSystemWrapper() = default;
-  virtual ~CFileSystemWrapper();
-  CFileSystemWrapper(const CFileSystemWrapper&) = delete;
-  CFileSystemWrapper& operator=(const CFileSystemWrapper&) = delete;
+  // Closes the store (when open) before releasing it. Not copied: the store object is held once.
+  virtual ~CFileSystemWrapper() = default;
 
   // Opens the store file read-only whatever `mode` asks. False when already open, when the store library
   // gives no object, or when the store's open fails. Call once per wrapper.
@@ -24,7 +22,6 @@ class CFileSystemWrapper {
   bool ReadItem(const std::string& name, std::string& data);
 
  private:
-  IFileFileSystem* store_ = nullptr;  // held from Open to the destructor, even after a failed open
-  IFileSystem* fs_ = nullptr;         // set only by a successful open
+  COpenedStore store_;  // held from Open to the destructor, even after a failed open
   std::mutex lock_;
 };
