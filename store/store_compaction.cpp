@@ -72,7 +72,7 @@ void CFileSystem::Compact() {
   const int64_t blockSize = BlockSize(n);
   const int64_t k = static_cast<int64_t>(blocks_.size());
   try {
-    // 1. Gather the used entries in slot order.
+    // The used entries, gathered in slot order.
     std::vector<UsedEntry> used;
     for (const auto& [offset, block] : blocks_) {
       for (uint32_t i = 0; i < n; ++i) {
@@ -80,10 +80,10 @@ void CFileSystem::Compact() {
       }
     }
     if (!CompactionIsSafe(used, stream_->GetSize())) return;
-    // 2. A store without items keeps one empty block at 35, so that the chain read from there stays
-    // valid and a later AddItem's block hangs off it.
+    // Blocks the entries need. A store without items keeps one empty block at 35, so that the chain read
+    // from there stays valid and a later AddItem's block hangs off it.
     const int64_t needed = std::max<int64_t>(1, (int64_t(used.size()) + n - 1) / n);
-    // 3. Records move in offset order (low halves, as readers seek); used itself stays in slot order.
+    // Records move in offset order (low halves, as readers seek); used itself stays in slot order.
     std::vector<UsedEntry*> byOffset;
     for (UsedEntry& record : used) {
       record.entry.itemOffset = static_cast<uint32_t>(record.entry.itemOffset);
@@ -93,7 +93,7 @@ void CFileSystem::Compact() {
       return a->entry.itemOffset < b->entry.itemOffset;
     });
 
-    // 4. Every further block goes right behind the first; what lay in between moves up by one block.
+    // Every further block goes right behind the first; what lay in between moves up by one block.
     int64_t t = kFirstBlockOffset + blockSize;
     for (auto it = std::next(blocks_.begin()); it != blocks_.end(); ++it) {
       const int64_t s = static_cast<int64_t>(it->first);
@@ -107,7 +107,7 @@ void CFileSystem::Compact() {
       t += blockSize;
     }
 
-    // 5, 6. Pack the records behind all old block positions.
+    // The records are packed behind all old block positions.
     int64_t dataStart = kFirstBlockOffset + k * blockSize;
     for (UsedEntry* record : byOffset) {
       MoveBlockDown(static_cast<int64_t>(record->entry.itemOffset), record->recordLength, dataStart);
@@ -115,7 +115,7 @@ void CFileSystem::Compact() {
       dataStart += record->recordLength;
     }
 
-    // 7, 8. A fresh chain of consecutive blocks from 35, filled in slot order.
+    // A fresh chain of consecutive blocks from 35, filled in slot order, replaces the old one.
     index_.clear();
     blocks_.clear();
     std::vector<uint8_t> bytes(static_cast<size_t>(blockSize), 0);
@@ -135,7 +135,8 @@ void CFileSystem::Compact() {
       stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
 
-    // 9.
+    // The index follows the new chain. The stream hears of the packed length, but a file stream keeps
+    // its length, dead bytes and all.
     BuildIndex();
     stream_->SetSize(static_cast<int32_t>(dataStart));
     stream_->Flush();

@@ -1,6 +1,6 @@
 // The store's interfaces. They cross library boundaries (the store library and its callers), so their
-// tables of operations follow the layout of the peers slot by slot (base/slots.h). Callers never use slot
-// 0: objects are freed through their Release, or by their owner.
+// tables of operations follow the layout of the peers slot by slot (base/slots.h). Callers never use
+// slot 0: objects are freed through their Release, or by their owner.
 #pragma once
 
 #include <cstdint>
