@@ -1,4 +1,5 @@
-// Reading update.exe's command line: blank-separated key=value tokens, no quoting.
+// Reading update.exe's command line (blank-separated key=value tokens, no quoting), and making its path
+// settings absolute.
 #pragma once
 
 #include <string>
@@ -14,3 +15,7 @@ extern const wchar_t kDefaultRun[];
 // Splits at every space (a tab is an ordinary character), skips empty tokens and tokens without "=", and
 // lets a later key replace an earlier one. Missing or empty values take the defaults.
 UpdaterCommandLine ParseUpdaterCommandLine(const std::wstring& text);
+
+// A relative path made absolute against base (the updater's own folder) and normalised lexically ("."
+// removed, "name\.." folded); an absolute path is returned unchanged.
+std::wstring ResolveSetting(const std::wstring& path, const std::wstring& base);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "base/ascii_text.h"
+
 namespace {
 
 std::wstring FromAnsi(const std::string& text) {
@@ -16,14 +18,12 @@ std::wstring FromAnsi(const std::string& text) {
   return wide;
 }
 
-wchar_t UpperAscii(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
-
 // Names that Windows opens as a device in any folder ("NUL", "com1.txt", "Aux  "): writing the package
 // there would send it to a port or the console instead of the download folder.
 bool IsDeviceName(const std::wstring& name) {
   std::wstring base = name.substr(0, name.find(L'.'));
-  base.erase(base.find_last_not_of(L' ') + 1);
-  for (wchar_t& c : base) c = UpperAscii(c);
+  base.erase(base.find_last_not_of(L' ') + 1);  // trailing spaces only: Windows drops those
+  base = pravik::ToUpperAscii(base);
   if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
       base == L"CONOUT$")
     return true;

@@ -7,14 +7,13 @@
 
 #include <vector>
 
-#include "updater/unique_handle.h"
+#include "base/ascii_text.h"
+#include "base/unique_handles.h"
 
 namespace {
 
 constexpr DWORD kKillAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE;  // 0x411
 constexpr DWORD kModulePathChars = 261;
-
-wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
 std::wstring LastPathElement(const std::wstring& path) {
   const size_t sep = path.find_last_of(L"\\/");
@@ -23,9 +22,10 @@ std::wstring LastPathElement(const std::wstring& path) {
 
 bool ReadFileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
   // No access rights are needed to read the identity; backup semantics let a folder open as well.
-  UniqueHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return file && ::GetFileInformationByHandle(file.Get(), info) != FALSE;
+  const pravik::UniqueFileHandle file(
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file && ::GetFileInformationByHandle(file.get(), info) != FALSE;
 }
 
 std::wstring ProcessImagePath(HANDLE process) {
@@ -37,11 +37,7 @@ std::wstring ProcessImagePath(HANDLE process) {
 }  // namespace
 
 bool ExeNamesMatch(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
+  return pravik::EqualsIgnoringAsciiCase(a, b);
 }
 
 bool IsSameFile(const std::wstring& a, const std::wstring& b) {
@@ -56,23 +52,23 @@ bool IsSameFile(const std::wstring& a, const std::wstring& b) {
 }
 
 void KillProcessesByPath(const std::wstring& target) {
-  std::vector<UniqueHandle> doomed;
+  std::vector<pravik::UniqueHandle> doomed;
   {
-    UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    const pravik::UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
-    if (!::Process32FirstW(snapshot.Get(), &entry)) return;
+    if (!::Process32FirstW(snapshot.get(), &entry)) return;
     const std::wstring targetName = LastPathElement(target);
     do {
       if (!ExeNamesMatch(entry.szExeFile, targetName)) continue;
-      UniqueHandle process(::OpenProcess(kKillAccess, FALSE, entry.th32ProcessID));
+      pravik::UniqueHandle process(::OpenProcess(kKillAccess, FALSE, entry.th32ProcessID));
       if (!process) continue;
-      if (IsSameFile(target, ProcessImagePath(process.Get()))) doomed.push_back(std::move(process));
-    } while (::Process32NextW(snapshot.Get(), &entry));
+      if (IsSameFile(target, ProcessImagePath(process.get()))) doomed.push_back(std::move(process));
+    } while (::Process32NextW(snapshot.get(), &entry));
   }
   // Terminated only after the walk, in the order found; the handles close as the vector goes.
-  for (const UniqueHandle& process : doomed) ::TerminateProcess(process.Get(), 0);
+  for (const pravik::UniqueHandle& process : doomed) ::TerminateProcess(process.get(), 0);
 }
 
 bool RunProgram(const std::wstring& path) {

@@ -7,11 +7,13 @@
 #include <optional>
 #include <system_error>
 
+#include "base/ascii_text.h"
+#include "base/module_folder.h"
 #include "store/package_extract.h"
+#include "updater/command_line.h"
 #include "updater/download_manager.h"
 #include "updater/engine_callbacks.h"
 #include "updater/main_dlg.h"
-#include "updater/module_dir.h"
 #include "updater/notify_center.h"
 #include "updater/package_path.h"
 #include "updater/process_control.h"
@@ -27,7 +29,7 @@ CUpdateEngine& CUpdateEngine::GetInstance() {
 
 void CUpdateEngine::SetPaths(const std::wstring& root, const std::wstring& versionFile,
                              const std::wstring& tmp) {
-  const std::wstring base = GetModuleDir();
+  const std::wstring base = pravik::ModuleBaseFolder(nullptr);
   versionFilePath_ = ResolveSetting(versionFile, base);
   tmpDir_ = ResolveSetting(tmp, base);
   // A folder that cannot be made is left to fail later: the first package write fails and extraction
@@ -38,15 +40,10 @@ void CUpdateEngine::SetPaths(const std::wstring& root, const std::wstring& versi
 }
 
 void CUpdateEngine::SetApps(const std::wstring& apps, const std::wstring& run) {
-  const std::wstring base = GetModuleDir();
+  const std::wstring base = pravik::ModuleBaseFolder(nullptr);
   runPath_ = ResolveSetting(run, base);
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = apps.find(L'|', start);
-    clientExePaths_.push_back(ResolveSetting(apps.substr(start, bar - start), base));
-    if (bar == std::wstring::npos) break;
-    start = bar + 1;
-  }
+  for (const std::wstring& app : pravik::Split(apps, L'|'))
+    clientExePaths_.push_back(ResolveSetting(app, base));
 }
 
 void CUpdateEngine::Start() {

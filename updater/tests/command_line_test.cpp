@@ -1,11 +1,8 @@
 #include "updater/command_line.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <filesystem>
-
-#include "updater/module_dir.h"
 
 namespace {
 
@@ -49,13 +46,8 @@ TEST(ResolveSetting, MakesRelativePathsAbsoluteAgainstTheUpdaterFolder) {
       {L"C:\\Apps\\..\\client.exe", L"C:\\Apps\\..\\client.exe"},  // absolute: stored unchanged
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveSetting(c.setting, base), c.resolved);
-}
-
-TEST(GetModuleDir, IsTheFolderOfThisProgram) {
-  wchar_t self[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  EXPECT_EQ(GetModuleDir(), std::filesystem::path(self).parent_path().wstring());
-  EXPECT_EQ(GetModuleDir(), GetModuleDir());
+  // An updater in a drive's root folder: its folder keeps the separator, and nothing leads above the root.
+  EXPECT_EQ(ResolveSetting(L"../Pravik.exe", L"C:\\"), L"C:\\Pravik.exe");
 }
 
 }  // namespace

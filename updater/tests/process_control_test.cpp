@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handles.h"
+#include "testsupport/program_folder.h"
 #include "testsupport/temp_folder.h"
-#include "updater/unique_handle.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +48,7 @@ class ClientProcesses : public ::testing::Test {
   void TearDown() override {
     fs::remove(folder_.path() / L"keep-running");
     fs::remove(folder_.path() / L"other" / L"keep-running");
-    for (const UniqueHandle& p : processes_) ::WaitForSingleObject(p.Get(), 10000);
+    for (const pravik::UniqueHandle& p : processes_) ::WaitForSingleObject(p.get(), 10000);
   }
 
   fs::path PlaceClient(const fs::path& relative) {
@@ -64,7 +65,7 @@ class ClientProcesses : public ::testing::Test {
     PROCESS_INFORMATION pi{};
     EXPECT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                  exe.parent_path().c_str(), &si, &pi));
-    ::CloseHandle(pi.hThread);
+    const pravik::UniqueHandle thread(pi.hThread);  // only the process is watched
     processes_.emplace_back(pi.hProcess);
     WaitUntilLogged(exe);
     return pi.hProcess;
@@ -76,11 +77,7 @@ class ClientProcesses : public ::testing::Test {
   TempFolder folder_{L"process_control"};
 
  private:
-  static fs::path StandInPath() {
-    wchar_t self[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return fs::path(self).parent_path() / L"updater_stand_in_client.exe";
-  }
+  static fs::path StandInPath() { return pravik_test::ProgramFolder() / L"updater_stand_in_client.exe"; }
 
   // The client's own start line shows that its image is mapped and its path readable.
   static void WaitUntilLogged(const fs::path& exe) {
@@ -94,7 +91,7 @@ class ClientProcesses : public ::testing::Test {
     ADD_FAILURE() << "client did not start: " << exe.string();
   }
 
-  std::vector<UniqueHandle> processes_;
+  std::vector<pravik::UniqueHandle> processes_;
 };
 
 TEST_F(ClientProcesses, EndsEveryInstanceOfTheTargetAndSparesNamesakesElsewhere) {
