@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/unique_handles.h"
 #include "store/utf_convert.h"
 #include "updater/process_control.h"
 
@@ -20,13 +21,12 @@ namespace {
 std::wstring g_owner;  // the update.exe whose dialog is looked for
 
 std::wstring ProcessImage(DWORD pid) {
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  const pravik::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return L"";
   wchar_t path[MAX_PATH] = {};
   DWORD size = MAX_PATH;
-  const BOOL ok = ::QueryFullProcessImageNameW(process, 0, path, &size);
-  ::CloseHandle(process);
-  return ok ? std::wstring(path, size) : L"";
+  if (!::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return L"";
+  return std::wstring(path, size);
 }
 
 BOOL CALLBACK MatchDialog(HWND hwnd, LPARAM found) {

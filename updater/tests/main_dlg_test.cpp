@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "testsupport/message_pump.h"
 #include "updater/notify_center.h"
 #include "updater/resource.h"
 
@@ -17,20 +18,7 @@ std::wstring TextOf(HWND hwnd) {
   return buffer;
 }
 
-// Runs what is queued; returns the quit code when WM_QUIT came along.
-std::optional<int> DrainQueue() {
-  MSG msg;
-  std::optional<int> quit;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      quit = static_cast<int>(msg.wParam);
-      continue;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-  return quit;
-}
+using pravik_test::PumpMessages;
 
 class MainDlgTest : public ::testing::Test {
  protected:
@@ -48,7 +36,7 @@ class MainDlgTest : public ::testing::Test {
   }
   void TearDown() override {
     if (::IsWindow(dlg_)) ::DestroyWindow(dlg_);
-    DrainQueue();
+    PumpMessages();
     AppModule().RemoveMessageLoop();
   }
 
@@ -136,7 +124,7 @@ TEST_F(MainDlgTest, ErrorsShowTheirTextAndLeaveTheRestAlone) {
   }
   EXPECT_EQ(Position(), 40);
   EXPECT_TRUE(::IsWindow(dlg_));
-  EXPECT_FALSE(DrainQueue().has_value());  // an error ends nothing
+  EXPECT_FALSE(PumpMessages().has_value());  // an error ends nothing
 }
 
 TEST_F(MainDlgTest, NotesArriveAsUtf8AndReplaceTheBox) {
@@ -149,32 +137,32 @@ TEST_F(MainDlgTest, NotesArriveAsUtf8AndReplaceTheBox) {
 TEST_F(MainDlgTest, CommandsCloseWithTheirIdentifier) {
   ::SendMessageW(dlg_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_FALSE(::IsWindow(dlg_));
-  EXPECT_EQ(DrainQueue(), std::optional<int>(1));
+  EXPECT_EQ(PumpMessages(), std::optional<int>(1));
 
   dlg_ = CreateDialogHandle();
   ::SendMessageW(dlg_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_FALSE(::IsWindow(dlg_));
-  EXPECT_EQ(DrainQueue(), std::optional<int>(2));
+  EXPECT_EQ(PumpMessages(), std::optional<int>(2));
 
   // Neither dialog hears the hub any more.
   CNotifyCenter& hub = CNotifyCenter::GetInstance();
   hub.ProgressNotify.Notify("u", 1, 2);
   hub.ErrorNotify.Notify(3);
   hub.FinishNotify.Notify();
-  EXPECT_FALSE(DrainQueue().has_value());
+  EXPECT_FALSE(PumpMessages().has_value());
 }
 
 TEST_F(MainDlgTest, CaptionCloseBoxCancels) {
   // The dialog manager turns the close box into a posted IDCANCEL.
   ::SendMessageW(dlg_, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(DrainQueue(), std::optional<int>(2));
+  EXPECT_EQ(PumpMessages(), std::optional<int>(2));
   EXPECT_FALSE(::IsWindow(dlg_));
 }
 
 TEST_F(MainDlgTest, FinishClosesAndQuitsWithZero) {
   CNotifyCenter::GetInstance().FinishNotify.Notify();
   EXPECT_FALSE(::IsWindow(dlg_));
-  EXPECT_EQ(DrainQueue(), std::optional<int>(0));
+  EXPECT_EQ(PumpMessages(), std::optional<int>(0));
 }
 
 TEST_F(MainDlgTest, EscapeThroughTheLoopsFilterCancels) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handles.h"
+
 namespace {
 
 // Records what it sees; swallows WM_APP+1 when told to.
@@ -79,15 +81,14 @@ TEST(CAppModule, KeepsOneLoopPerThread) {
   AppModule().AddMessageLoop(&loop);
   EXPECT_EQ(AppModule().GetMessageLoop(), &loop);
   CMessageLoop* seenElsewhere = &loop;
-  HANDLE thread = ::CreateThread(
+  const pravik::UniqueHandle thread(::CreateThread(
       nullptr, 0,
       [](void* out) -> DWORD {
         *static_cast<CMessageLoop**>(out) = AppModule().GetMessageLoop();
         return 0;
       },
-      &seenElsewhere, 0, nullptr);
-  ::WaitForSingleObject(thread, INFINITE);
-  ::CloseHandle(thread);
+      &seenElsewhere, 0, nullptr));
+  ::WaitForSingleObject(thread.get(), INFINITE);
   EXPECT_EQ(seenElsewhere, nullptr);
   AppModule().RemoveMessageLoop();
   EXPECT_EQ(AppModule().GetMessageLoop(), nullptr);

@@ -6,29 +6,22 @@
 #include <cstdio>
 #include <string>
 
+#include "base/module_folder.h"
+#include "base/unique_handles.h"
+
 namespace {
 
-std::wstring OwnFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
 void AppendStartLine(const std::wstring& folder) {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  FILE* log = _wfopen((folder + L"started.log").c_str(), L"a");
+  const pravik::UniqueFile log(_wfopen((folder + L"started.log").c_str(), L"a"));
   if (!log) return;
-  std::fputws(path, log);
-  std::fputws(L"\n", log);
-  std::fclose(log);
+  std::fputws(pravik::ModuleFileName(nullptr).c_str(), log.get());
+  std::fputws(L"\n", log.get());
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  const std::wstring folder = OwnFolder();
+  const std::wstring folder = pravik::ModuleFolder(nullptr) + L"\\";
   AppendStartLine(folder);
   const std::wstring keep = folder + L"keep-running";
   for (int i = 0; i < 600 && ::GetFileAttributesW(keep.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(100);

@@ -22,6 +22,8 @@
 #include "updater/tests/fake_downloads.h"
 #include "updater/tests/own_task_window.h"
 #include "updater/tests/store_builder.h"
+#include "testsupport/message_pump.h"
+#include "testsupport/program_folder.h"
 #include "testsupport/temp_folder.h"
 #include "updater/version_file.h"
 
@@ -122,15 +124,7 @@ class UpdateEngineTest : public ::testing::Test {
 
   // Dispatches what is queued; remembers the quit code.
   void Pump() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quitCode_ = static_cast<int>(msg.wParam);
-        continue;
-      }
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
+    if (const std::optional<int> quit = pravik_test::PumpMessages()) quitCode_ = quit;
   }
 
   // Starts the engine and answers every request until nothing more is asked.
@@ -410,9 +404,7 @@ TEST_F(UpdateEngineTest, MissingVersionStoreEndsWithNothingDone) {
 }
 
 TEST_F(UpdateEngineTest, StartsTheClientAfterASuccessfulUpdate) {
-  wchar_t self[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  fs::copy_file(fs::path(self).parent_path() / L"updater_stand_in_client.exe", root_ / L"Client.exe");
+  fs::copy_file(pravik_test::ProgramFolder() / L"updater_stand_in_client.exe", root_ / L"Client.exe");
   Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
   Run();
@@ -440,9 +432,7 @@ TEST(BuildReleaseNotes, ListsVersionsWithPackagesInOrder) {
 TEST(CUpdateEngineSettings, ResolvesAgainstTheUpdaterFolder) {
   FakeDownloads downloads;
   CUpdateEngine engine(downloads);
-  wchar_t self[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const fs::path dir = fs::path(self).parent_path();
+  const fs::path dir = pravik_test::ProgramFolder();
   TempFolder folder(L"settings");
   engine.SetPaths(L"../", L"../version2@update.xml", (folder.path() / L"a" / L"b").wstring());
   EXPECT_EQ(engine.RootDir(), (dir.parent_path() / L"").wstring());
