@@ -9,29 +9,27 @@
 
 namespace {
 
+// FolderOf cuts at the last separator; BaseFolderOf, which relative paths resolve against, differs in
+// keeping the separator of a drive's root.
 TEST(FolderOf, CutsAtTheLastSeparatorOfEitherKind) {
-  const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"C:\\dir\\file.exe", L"C:\\dir"},
-      {L"C:/dir/file.exe", L"C:/dir"},
-      {L"C:\\dir/sub\\file", L"C:\\dir/sub"},
-      {L"\\\\server\\share\\file", L"\\\\server\\share"},
-      {L"C:\\file.exe", L"C:"},
-      {L"C:\\dir\\", L"C:\\dir"},
-      {L"file.exe", L""},
-      {L"", L""},
+  const struct {
+    const wchar_t* path;
+    const wchar_t* folder;
+    const wchar_t* base;
+  } cases[] = {
+      {L"C:\\dir\\file.exe", L"C:\\dir", L"C:\\dir"},
+      {L"C:/dir/file.exe", L"C:/dir", L"C:/dir"},
+      {L"C:\\dir/sub\\file", L"C:\\dir/sub", L"C:\\dir/sub"},
+      {L"\\\\server\\share\\file", L"\\\\server\\share", L"\\\\server\\share"},
+      {L"C:\\file.exe", L"C:", L"C:\\"},
+      {L"C:\\dir\\", L"C:\\dir", L"C:\\dir"},
+      {L"file.exe", L"", L""},
+      {L"", L"", L""},
   };
-  for (const auto& c : cases) EXPECT_EQ(pravik::FolderOf(c.first), c.second) << c.first;
-}
-
-// Relative paths resolve against this folder, so a drive's root keeps its separator.
-TEST(BaseFolderOf, KeepsTheSeparatorOfADrivesRoot) {
-  const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"C:\\dir\\update.exe", L"C:\\dir"},
-      {L"C:\\update.exe", L"C:\\"},
-      {L"\\\\server\\share\\update.exe", L"\\\\server\\share"},
-      {L"update.exe", L""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(pravik::BaseFolderOf(c.first), c.second) << c.first;
+  for (const auto& c : cases) {
+    EXPECT_EQ(pravik::FolderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(pravik::BaseFolderOf(c.path), c.base) << c.path;
+  }
 }
 
 TEST(ModuleFileName, IsCutToTheBufferLessItsTerminator) {
