@@ -17,12 +17,50 @@ target_compile_options(pravik_defaults INTERFACE
 # Each DLL and EXE stands alone: libstdc++, libgcc and winpthreads are linked in.
 target_link_options(pravik_defaults INTERFACE -static -static-libgcc -static-libstdc++)
 
+# pravik_add_library(<core> SOURCES <file>... [LIBS <lib>...]
+#                    [DLL <name> | EXE <name> [WIN32]] [BOUNDARY <file>] [DEF <file>] [RESOURCES <file>...])
+# One library of the project: <core> holds its code, compiled once, and links LIBS for every target that
+# links <core>.
+# - With DLL or EXE, <core> is an OBJECT library, so the binary and the tests that link <core> take all of
+#   it (registrations that run at load included). The binary itself adds only BOUNDARY (exports and
+#   DllMain, or the program's entry), its DEF file and RESOURCES. A DLL exports only what DEF and dllexport
+#   declarations name; a program starts at wmain or wWinMain.
+# - Without a binary, <core> is a static library shared by several binaries: each takes only the objects
+#   it uses, and it reaches them through the libraries that link it (an OBJECT library's objects reach
+#   only the targets that link it directly).
+function(pravik_add_library core)
+  cmake_parse_arguments(L "WIN32" "DLL;EXE;BOUNDARY;DEF" "SOURCES;LIBS;RESOURCES" ${ARGN})
+  if(L_DLL OR L_EXE)
+    add_library(${core} OBJECT ${L_SOURCES})
+  else()
+    add_library(${core} STATIC ${L_SOURCES})
+  endif()
+  target_link_libraries(${core} PUBLIC pravik_defaults ${L_LIBS})
+
+  if(L_DLL)
+    set(binary ${L_DLL})
+    add_library(${binary} SHARED ${L_BOUNDARY} ${L_DEF} ${L_RESOURCES})
+    set_target_properties(${binary} PROPERTIES PREFIX "")
+    target_link_options(${binary} PRIVATE -Wl,--exclude-all-symbols)
+  elseif(L_EXE)
+    set(binary ${L_EXE})
+    if(L_WIN32)
+      set(gui WIN32)
+    endif()
+    add_executable(${binary} ${gui} ${L_BOUNDARY} ${L_RESOURCES})
+    target_link_options(${binary} PRIVATE -municode)
+  else()
+    if(L_BOUNDARY OR L_DEF OR L_RESOURCES)
+      message(FATAL_ERROR "${core}: BOUNDARY, DEF and RESOURCES belong to a DLL or EXE")
+    endif()
+    return()
+  endif()
+  target_link_libraries(${binary} PRIVATE ${core})
+endfunction()
+
 # pravik_add_test(name SOURCES a.cpp ... LIBS lib ... [DEPENDS target ...])
 # One test program per call, run under Wine from the folder that holds the built DLLs.
 function(pravik_add_test name)
-  if(NOT PRAVIK_BUILD_TESTS)
-    return()
-  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE pravik_defaults GTest::gtest_main ${T_LIBS})

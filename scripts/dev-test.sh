@@ -2,7 +2,7 @@
 # For development: builds the given targets of the 64-bit build in a build folder of your own and runs the
 # tests whose names match a pattern under Wine.
 #   scripts/dev-test.sh BUILD_DIR 'TARGET...' [CTEST_REGEX]
-# Example: scripts/dev-test.sh build-store "store_tests Drellan" store
+# Example: scripts/dev-test.sh build-store "store_engine_tests Drellan" store_engine
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; targets=$2; regex=${3:-.}

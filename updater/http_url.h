@@ -1,4 +1,6 @@
 // The parts of an absolute URL that an HTTP request needs.
+// Deliberately looser than RFC 3986 (and so not a general URL library): the target goes to the server as
+// written, dot segments and bytes outside the URL grammar included, and the host follows the last "@".
 #pragma once
 
 #include <string>

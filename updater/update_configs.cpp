@@ -21,70 +21,46 @@ bool IsXmlText(const std::string& text) {
   return true;
 }
 
-bool HoldsOnlyXmlText(const CUpdateXmlConfig& config) {
-  if (!IsXmlText(config.note) || !IsXmlText(config.ver) || !IsXmlText(config.next) ||
-      !IsXmlText(config.milestone) || !IsXmlText(config.files.base)) {
-    return false;
+// Visits the text values of a loaded config and notes whether each of them is XML text.
+class CXmlTextCheck {
+ public:
+  void Attribute(const std::string&, const std::string& value) { Check(value); }
+  void Attribute(const std::string&, int32_t) {}
+  void Attribute(const std::string&, uint32_t) {}
+  void Text(const std::string&, const std::string& value) { Check(value); }
+  void List(const std::string&, const std::list<boost::shared_ptr<CFileInfoConfig>>& list) {
+    for (const auto& entry : list) entry->Transfer(*this);
   }
-  for (const auto& file : config.files.files) {
-    if (!IsXmlText(file->name) || !IsXmlText(file->uri)) return false;
+  template <typename Section>
+  void Child(const std::string&, Section& section) {
+    section.Transfer(*this);
   }
-  return true;
+
+  bool allXmlText = true;
+
+ private:
+  void Check(const std::string& value) { allXmlText = allXmlText && IsXmlText(value); }
+};
+
+template <typename Config>
+void SerializeFields(Config& config, XmlNS::CXmlSerializer& xml, bool load) {
+  XmlNS::CXmlArchive archive(xml, load);
+  config.Transfer(archive);
 }
 
 }  // namespace
 
-void CFileInfoConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) {
-  if (load) {
-    xml.ReadAttribute("name", name);
-    xml.ReadAttribute("crc", crc);
-    xml.ReadAttribute("uri", uri);
-    xml.ReadAttribute("compress", compress);
-    xml.ReadAttribute("check", check);
-  } else {
-    xml.WriteAttribute("name", name);
-    xml.WriteAttribute("crc", crc);
-    xml.WriteAttribute("uri", uri);
-    xml.WriteAttribute("compress", compress);
-    xml.WriteAttribute("check", check);
-  }
-}
+void CFileInfoConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) { SerializeFields(*this, xml, load); }
 
 void CFileConfigListSection::Serialize(XmlNS::CXmlSerializer& xml, bool load) {
-  if (load) {
-    xml.ReadList("file", files);
-    xml.ReadAttribute("base", base);
-  } else {
-    xml.WriteList("file", files);
-    xml.WriteAttribute("base", base);
-  }
+  SerializeFields(*this, xml, load);
 }
 
 void CLocalUpdateXmlConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) {
-  if (load) {
-    xml.ReadAttribute("ver", ver);
-    xml.ReadAttribute("next", next);
-  } else {
-    xml.WriteAttribute("ver", ver);
-    xml.WriteAttribute("next", next);
-  }
-  files.Serialize(*xml.GetChild("files"), load);
+  SerializeFields(*this, xml, load);
 }
 
-void CUpdateXmlConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) {
-  if (load) {
-    xml.ReadAttribute("ver", ver);
-    xml.ReadAttribute("next", next);
-    xml.ReadAttribute("milestone", milestone);
-    xml.ReadText("note", note);
-  } else {
-    xml.WriteAttribute("ver", ver);
-    xml.WriteAttribute("next", next);
-    xml.WriteAttribute("milestone", milestone);
-    xml.WriteText("note", note);
-  }
-  files.Serialize(*xml.GetChild("files"), load);
-}
+void CUpdateXmlConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) { SerializeFields(*this, xml, load); }
 
 bool CUpdateXmlConfig::LoadFromBuffer(const std::vector<char>& body) {
   if (body.size() > kMaxBodyBytes) return false;
@@ -92,7 +68,9 @@ bool CUpdateXmlConfig::LoadFromBuffer(const std::vector<char>& body) {
     XmlNS::XmlTree tree = XmlNS::ParseXml(std::string(body.begin(), body.end()));
     XmlNS::CXmlSerializer root(&tree, "version");
     Serialize(root, true);
-    return HoldsOnlyXmlText(*this);
+    CXmlTextCheck check;
+    Transfer(check);
+    return check.allXmlText;
   } catch (const std::exception&) {
     return false;
   }

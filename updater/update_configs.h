@@ -1,5 +1,6 @@
 // The config classes of the two XML dialects with the root element `version`: the update description
-// published by the server and the local version file. Serialize reads (load) or writes the values.
+// published by the server and the local version file. Each class lists its fields once, in Transfer, which
+// Serialize runs to read (load) or write them, in that order.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,14 @@
 class CFileInfoConfig {
  public:
   virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+  template <typename Archive>
+  void Transfer(Archive& archive) {
+    archive.Attribute("name", name);
+    archive.Attribute("crc", crc);
+    archive.Attribute("uri", uri);
+    archive.Attribute("compress", compress);
+    archive.Attribute("check", check);
+  }
 
   std::string name;
   uint32_t crc = 0;
@@ -26,6 +35,11 @@ class CFileInfoConfig {
 class CFileConfigListSection {
  public:
   virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+  template <typename Archive>
+  void Transfer(Archive& archive) {
+    archive.List("file", files);
+    archive.Attribute("base", base);
+  }
 
   std::list<boost::shared_ptr<CFileInfoConfig>> files;
   std::string base;
@@ -35,6 +49,12 @@ class CLocalUpdateXmlConfig {
  public:
   virtual ~CLocalUpdateXmlConfig() = default;
   virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+  template <typename Archive>
+  void Transfer(Archive& archive) {
+    archive.Attribute("ver", ver);
+    archive.Attribute("next", next);
+    archive.Child("files", files);
+  }
 
   std::string ver;
   std::string next;
@@ -45,6 +65,14 @@ class CUpdateXmlConfig {
  public:
   virtual ~CUpdateXmlConfig() = default;
   virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
+  template <typename Archive>
+  void Transfer(Archive& archive) {
+    archive.Attribute("ver", ver);
+    archive.Attribute("next", next);
+    archive.Attribute("milestone", milestone);
+    archive.Text("note", note);
+    archive.Child("files", files);
+  }
 
   // Largest description body that is parsed. Real descriptions take a few kilobytes; the reader's tree
   // needs about a hundred times the text's size, which a 32-bit process must still have room for.

@@ -57,6 +57,45 @@ class CXmlSerializer {
   XmlTree* parent_;
 };
 
+// The archive through which a config's Transfer reads (load) or writes its fields: each field is named once,
+// in one call, and the same list serves both ways.
+class CXmlArchive {
+ public:
+  CXmlArchive(CXmlSerializer& xml, bool load) : xml_(xml), load_(load) {}
+
+  template <typename Member>
+  void Attribute(const std::string& name, Member& member) {
+    if (load_) {
+      xml_.ReadAttribute(name, member);
+    } else {
+      xml_.WriteAttribute(name, member);
+    }
+  }
+  void Text(const std::string& name, std::string& member) {
+    if (load_) {
+      xml_.ReadText(name, member);
+    } else {
+      xml_.WriteText(name, member);
+    }
+  }
+  void List(const std::string& name, std::list<boost::shared_ptr<CFileInfoConfig>>& list) {
+    if (load_) {
+      xml_.ReadList(name, list);
+    } else {
+      xml_.WriteList(name, list);
+    }
+  }
+  // A section kept in the child element `name`, added when missing.
+  template <typename Section>
+  void Child(const std::string& name, Section& section) {
+    section.Serialize(*xml_.GetChild(name), load_);
+  }
+
+ private:
+  CXmlSerializer& xml_;
+  const bool load_;
+};
+
 // Parses XML text without options (white space kept as written). Throws on text the reader rejects; an
 // empty text gives an empty tree.
 XmlTree ParseXml(const std::string& text);

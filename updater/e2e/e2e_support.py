@@ -5,12 +5,10 @@ import http.server
 import os
 import shutil
 import subprocess
-import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from wine_session import WineSession, winpath  # noqa: E402,F401
+from wine_session import WineSession, winpath  # noqa: F401  (WineSession is passed on to the scripts)
 
 
 class UpdateServer:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -73,10 +74,44 @@ std::string BodyText(const RecordingCallback& callback) {
   return callback.body ? std::string(callback.body->begin(), callback.body->end()) : std::string("<none>");
 }
 
-DownloadSettings ShortLimits() {
+// Short enough to wait for, long enough that a loopback open on a loaded machine never comes near it.
+constexpr std::chrono::milliseconds kShortOpenLimit = 1s;
+constexpr std::chrono::milliseconds kShortIdleLimit = 1s;
+
+DownloadSettings ShortOpenLimit() {
   DownloadSettings settings;
-  settings.openTimeLimit = 400ms;
+  settings.openTimeLimit = kShortOpenLimit;
   return settings;
+}
+
+// A one-way signal between threads: set once, waited for with a deadline.
+class Latch {
+ public:
+  void Set() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
+    changed_.notify_all();
+  }
+  bool Wait(std::chrono::milliseconds limit = 15s) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return set_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
+// Waits until condition holds, looking again every few milliseconds; false when limit passes first.
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = 15s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
 }
 
 boost::shared_ptr<RecordingCallback> Download(CDownloadManager& manager, const std::string& url) {
@@ -309,11 +344,11 @@ TEST(DownloadManager, OpenTimeLimitCoversTheHeaderOnly) {
     if (request.target == "/stall-header") return TestReply{"", TestReply::After::kHold};
     return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + Pattern(40), TestReply::After::kHold};
   });
-  CDownloadManagerImpl manager(ShortLimits());
+  CDownloadManagerImpl manager(ShortOpenLimit());
 
   auto start = std::chrono::steady_clock::now();
   auto stalled = Download(manager, server.Url("/stall-header"));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 350ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kShortOpenLimit);
   EXPECT_EQ(stalled->errors, std::vector<int32_t>{3});
   EXPECT_TRUE(stalled->progress.empty());
 
@@ -322,7 +357,7 @@ TEST(DownloadManager, OpenTimeLimitCoversTheHeaderOnly) {
   auto body = boost::make_shared<RecordingCallback>();
   manager.DownloadFile(server.Url("/stall-body"), body);
   ASSERT_TRUE(body->WaitProgress(2));
-  EXPECT_FALSE(body->WaitFinished(1200ms));
+  EXPECT_FALSE(body->WaitFinished(2 * kShortOpenLimit + 200ms));
   server.ReleaseHeld();
   ASSERT_TRUE(body->WaitFinished());
   EXPECT_EQ(body->errors, std::vector<int32_t>{2});
@@ -330,18 +365,18 @@ TEST(DownloadManager, OpenTimeLimitCoversTheHeaderOnly) {
 }
 
 TEST(DownloadManager, BodyThatStallsFailsAfterTheIdleLimitAndOneThatFlowsIsNeverCut) {
-  const std::string body = Pattern(12);
+  const std::string body = Pattern(15);
   TestHttpServer server([&](const TestRequest& request) {
     if (request.target == "/stall-at-once")
       return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", TestReply::After::kHold};
     if (request.target == "/stall-halfway")
       return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + Pattern(40),
                        TestReply::After::kHold};
-    // One byte every 150 ms: three times the idle limit in all, never idle for as long as the limit.
-    return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n", TestReply::After::kHold, body, 150ms};
+    // One byte every 100 ms: longer than the idle limit in all, never idle for a tenth of it.
+    return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n", TestReply::After::kHold, body, 100ms};
   });
   DownloadSettings settings;
-  settings.bodyIdleLimit = 600ms;
+  settings.bodyIdleLimit = kShortIdleLimit;
   CDownloadManagerImpl manager(settings);
   const struct {
     const char* target;
@@ -350,7 +385,7 @@ TEST(DownloadManager, BodyThatStallsFailsAfterTheIdleLimitAndOneThatFlowsIsNever
   for (const auto& stall : stalls) {
     const auto start = std::chrono::steady_clock::now();
     auto callback = Download(manager, server.Url(stall.target));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 550ms) << stall.target;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kShortIdleLimit) << stall.target;
     EXPECT_EQ(callback->errors, std::vector<int32_t>{2}) << stall.target;
     EXPECT_EQ(callback->completions, 0) << stall.target;
     EXPECT_EQ(callback->progress.back(), std::make_pair(stall.received, 100)) << stall.target;
@@ -363,26 +398,46 @@ TEST(DownloadManager, BodyThatStallsFailsAfterTheIdleLimitAndOneThatFlowsIsNever
 TEST(DownloadManager, OpenFinishedWhileTheWorkerWasBusyIsNotCutByItsTimeLimit) {
   // The first download's progress handler keeps the worker busy while the second download's header arrives
   // and its time limit passes; both wait in the queue. The open came first, so the download must go on.
-  struct SlowFirstReport : RecordingCallback {
+  // Each download has a server of its own, so that one server can hold its answer without stalling the
+  // other: the first is answered once the second's request is out (its header read is then pending), and
+  // the second once the worker is busy.
+  Latch secondRequested;
+  Latch workerBusy;
+  std::chrono::steady_clock::time_point secondRequestedAt;
+  const std::string body = Pattern(3000);
+  TestHttpServer secondServer([&](const TestRequest&) {
+    secondRequestedAt = std::chrono::steady_clock::now();
+    secondRequested.Set();
+    EXPECT_TRUE(workerBusy.Wait());
+    return TestHttpServer::Ok(body);
+  });
+  TestHttpServer firstServer([&](const TestRequest&) {
+    EXPECT_TRUE(secondRequested.Wait());
+    return TestHttpServer::Ok("first");
+  });
+  struct BusyFirstReport : RecordingCallback {
     void OnProgress(int32_t received, int32_t total) override {
-      if (!slept) {
-        slept = true;
-        std::this_thread::sleep_for(900ms);
+      if (!busy) {
+        busy = true;
+        busyNow();
       }
       RecordingCallback::OnProgress(received, total);
     }
-    bool slept = false;
+    std::function<void()> busyNow;
+    bool busy = false;
   };
-  const std::string body = Pattern(3000);
-  TestHttpServer server([&](const TestRequest& request) {
-    if (request.target == "/second") std::this_thread::sleep_for(150ms);
-    return TestHttpServer::Ok(request.target == "/second" ? body : "first");
-  });
-  CDownloadManagerImpl manager(ShortLimits());
-  auto first = boost::make_shared<SlowFirstReport>();
+  auto first = boost::make_shared<BusyFirstReport>();
+  first->busyNow = [&] {
+    workerBusy.Set();
+    // The second's time limit started before its request reached the server: keep the worker until the
+    // limit has surely passed.
+    ASSERT_TRUE(secondRequested.Wait());
+    std::this_thread::sleep_until(secondRequestedAt + kShortOpenLimit + 500ms);
+  };
   auto second = boost::make_shared<RecordingCallback>();
-  manager.DownloadFile(server.Url("/first"), first);
-  manager.DownloadFile(server.Url("/second"), second);
+  CDownloadManagerImpl manager(ShortOpenLimit());
+  manager.DownloadFile(firstServer.Url("/first"), first);
+  manager.DownloadFile(secondServer.Url("/second"), second);
   ASSERT_TRUE(first->WaitFinished());
   ASSERT_TRUE(second->WaitFinished());
   EXPECT_EQ(second->errors, std::vector<int32_t>{});
@@ -431,10 +486,9 @@ TEST(DownloadManager, FinishedDownloadReleasesTheCallbackAndSeveralRunInterleave
   server.ReleaseHeld();
   ASSERT_TRUE(slow->WaitFinished());
   EXPECT_EQ(BodyText(*slow), "slow");
-  // The downloaders are gone: only the test holds the callbacks (and the body it was handed).
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(fast.use_count(), 1);
-  EXPECT_EQ(slow.use_count(), 1);
+  // The downloaders go with their last handlers: then only the test holds the callbacks (and the body it
+  // was handed).
+  EXPECT_TRUE(WaitUntil([&] { return fast.use_count() == 1 && slow.use_count() == 1; }));
   EXPECT_EQ(fast->body.use_count(), 1);
 }
 

@@ -23,6 +23,10 @@ TEST(HttpUrl, ParsesTheRequestParts) {
       {"http://user:pw@h/x", "http", "h", "80", "/x"},
       {"http://[::1]:81/x", "http", "::1", "81", "/x"},
       {"https://h/x", "https", "h", "443", "/x"},
+      {"http://h:/x", "http", "h", "80", "/x"},
+      {"http://a@b@h/x", "http", "h", "80", "/x"},
+      // The target goes out as given: bytes outside the URL grammar are neither refused nor encoded.
+      {"http://h/a|b{c}%zz\xC3\xA4", "http", "h", "80", "/a|b{c}%zz\xC3\xA4"},
   };
   for (const Case& c : cases) {
     HttpUrl url = HttpUrl::Parse(c.text);
@@ -73,6 +77,9 @@ TEST(HttpUrl, ResolvesLocations) {
       {"sub/x.xml#f", "h", "81", "/dir/sub/x.xml", "http"},
       {"next.xml?from=http://other/x", "h", "81", "/dir/next.xml?from=http://other/x", "http"},
       {"/go?to=http://other/x", "h", "81", "/go?to=http://other/x", "http"},
+      // Dot segments go to the server as given.
+      {"../up.xml", "h", "81", "/dir/../up.xml", "http"},
+      {"/a/./b/../c", "h", "81", "/a/./b/../c", "http"},
   };
   for (const Case& c : cases) {
     HttpUrl url = base.Resolve(c.location);

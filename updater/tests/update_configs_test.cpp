@@ -208,10 +208,13 @@ TEST(XmlSerializer, WrittenValuesAreEscapedAndReadBackUnchanged) {
   CLocalUpdateXmlConfig written;
   written.ver = "1 & \"2\" <3>";
   written.next = "http://h/a?b=1&c='2'";
+  written.files.base = "b&";
   auto file = boost::make_shared<CFileInfoConfig>();
+  file->name = "n<";
   file->uri = "u";
   file->crc = 4000000000u;
   file->compress = -1;
+  file->check = 7;
   written.files.files.push_back(file);
   written.Serialize(root, false);
   std::string text = root.ToXmlString();
@@ -222,9 +225,14 @@ TEST(XmlSerializer, WrittenValuesAreEscapedAndReadBackUnchanged) {
   read.Serialize(view, true);
   EXPECT_EQ(read.ver, written.ver);
   EXPECT_EQ(read.next, written.next);
+  EXPECT_EQ(read.files.base, written.files.base);
   ASSERT_EQ(read.files.files.size(), 1u);
-  EXPECT_EQ(read.files.files.front()->crc, 4000000000u);
-  EXPECT_EQ(read.files.files.front()->compress, -1);
+  const CFileInfoConfig& entry = *read.files.files.front();
+  EXPECT_EQ(entry.name, file->name);
+  EXPECT_EQ(entry.uri, file->uri);
+  EXPECT_EQ(entry.crc, 4000000000u);
+  EXPECT_EQ(entry.compress, -1);
+  EXPECT_EQ(entry.check, 7);
 }
 
 TEST(XmlSerializer, ViewsAddWhatIsMissingAndNamesAreNotPaths) {
