@@ -16,6 +16,7 @@ TEST(StoreEntryPath, SplitsAtTheLastAtSignAndTellsWhetherThereWasOne) {
   } cases[] = {
       {L"C:\\a@b\\rules.fs@rules.json", L"C:\\a@b\\rules.fs", L"rules.json", true},
       {L"rules.fs@", L"rules.fs", L"", true},
+      {L"..\\version2@update.xml", L"..\\version2", L"update.xml", true},
       {L"@rules.json", L"", L"rules.json", true},
       {L"rules.fs", L"rules.fs", L"", false},
       {L"", L"", L"", false},

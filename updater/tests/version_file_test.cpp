@@ -54,27 +54,6 @@ class VersionFileTest : public ::testing::Test {
   const fs::path& dir_ = temp_.path();
 };
 
-TEST(StoreEntryPath, SplitsAtTheLastAtSign) {
-  struct Case {
-    const wchar_t* path;
-    const wchar_t* store;
-    const wchar_t* item;
-  };
-  const Case cases[] = {
-      {L"C:\\a@b\\c.dat@x.xml", L"C:\\a@b\\c.dat", L"x.xml"},
-      {L"C:\\dir\\file.xml@", L"C:\\dir\\file.xml", L""},
-      {L"C:\\dir\\file.xml", L"C:\\dir\\file.xml", L""},
-      {L"../version2@update.xml", L"../version2", L"update.xml"},
-      {L"@x", L"", L"x"},
-      {L"", L"", L""},
-  };
-  for (const Case& c : cases) {
-    StoreEntryPath split = StoreEntryPath::Split(c.path);
-    EXPECT_EQ(split.storePath, c.store) << c.path;
-    EXPECT_EQ(split.itemName, c.item) << c.path;
-  }
-}
-
 TEST_F(VersionFileTest, ReadFileContentFromItemsAndPlainFiles) {
   // Only the last "@" splits: the folder "a@b" stays part of the store path.
   fs::create_directories(dir_ / L"a@b");

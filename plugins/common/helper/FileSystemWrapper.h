@@ -1,6 +1,6 @@
 // A store file opened read-only through the store library, read item by item. Make one per store file as
-// a local object; it is not copied. Built with PRAVIK_FS_WRAPPER_LOGGING it logs a failed open and every
-// read (the category plug-in); without, it writes nothing (the shortcut plug-in).
+// a local object; it is not copied. It tells the log of a failed open and of every read through
+// store_wrapper_log.h.
 #pragma once
 
 #include <mutex>
