@@ -72,7 +72,10 @@ void CFileSystem::LoadBlocks() {
   int32_t position = kFirstBlockOffset;
   while (true) {
     stream_->SeekSet(position);
-    if (stream_->Read(bytes.data(), entryBytes) != entryBytes) return;
+    if (stream_->Read(bytes.data(), entryBytes) != entryBytes) {
+      tailLinksPastEnd_ = !blocks_.empty();
+      return;
+    }
     std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
     for (uint32_t i = 0; i < n; ++i) block[i] = DecodeEntry(&bytes[kEntrySize * i]);
     blocks_[static_cast<uint32_t>(position)] = block;
@@ -181,6 +184,15 @@ void CFileSystem::CreateEnum(IFileItemEnum** items) {
   *items = new (std::nothrow) CFileItemEnum(this);
 }
 
+bool CFileSystem::EndChainAtTail() {
+  if (!tailLinksPastEnd_) return true;
+  const uint8_t zero[kNextBlockSize] = {};
+  stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * header_.blockEntries));
+  if (stream_->Write(zero, kNextBlockSize) != kNextBlockSize) return false;
+  tailLinksPastEnd_ = false;
+  return true;
+}
+
 CFileSystem::Slot CFileSystem::AllocSlot() {
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {
@@ -257,6 +269,7 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     const int64_t growth =
         BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
+    if (!EndChainAtTail()) return false;
 
     const Slot slot = AllocSlot();
     headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];

@@ -68,6 +68,10 @@ class CFileSystem : public virtual IFileSystem {
   bool ReadItemHeader(uint64_t offset, Record& record);
   // First index entry under the name's hash whose record carries exactly this name.
   bool FindItem(const char* name, uint64_t& offset, Record& record);
+  // Writes the tail's nextBlock as 0 when it links to a block the file cuts off: what is appended next
+  // would otherwise fill that block in, a later open would read it as part of the chain, and a link
+  // written into it would overwrite the appended bytes.
+  bool EndChainAtTail();
   Slot AllocSlot();
   bool WriteEntry(const Slot& slot);
   bool WriteItemRecord(const char* name, const std::string& stored, int32_t originalSize, bool deflated);
@@ -85,6 +89,8 @@ class CFileSystem : public virtual IFileSystem {
   // The last block of the chain as walked at Open or as last written; a new block is linked from it. In a
   // store its writers kept, it is the block with the greatest offset.
   uint64_t chainTail_ = 0;
+  // The walk at Open stopped because the block the tail links to does not lie whole inside the file.
+  bool tailLinksPastEnd_ = false;
 
   friend class CFileItemEnum;
 };

@@ -131,6 +131,8 @@ void CFileSystem::Compact() {
       stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
 
+    tailLinksPastEnd_ = false;  // the fresh chain ends with a nextBlock of 0
+
     // 9.
     BuildIndex();
     stream_->SetSize(static_cast<int32_t>(dataStart));
