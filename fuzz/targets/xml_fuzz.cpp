@@ -64,12 +64,30 @@ void CheckDescription(const std::string& text) {
   FUZZ_CHECK(DescriptionValues(first) == DescriptionValues(again), "a saved description loads other values");
 }
 
+// Whether XML 1.0 can carry a value: no control character but tab, line feed and carriage return, and no
+// UTF-8 form of a surrogate, U+FFFE or U+FFFF (they come from references such as "&#0;").
+bool XmlCanCarry(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    if (i + 2 >= text.size()) continue;
+    const unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+    const unsigned char c2 = static_cast<unsigned char>(text[i + 2]);
+    if (c == 0xED && c1 >= 0xA0 && c1 <= 0xBF && c2 >= 0x80 && c2 <= 0xBF) return false;
+    if (c == 0xEF && c1 == 0xBF && (c2 == 0xBE || c2 == 0xBF)) return false;
+  }
+  return true;
+}
+
+// The updater saves only values it took from descriptions; a value read from the version file that XML
+// cannot carry is left out of the round trip.
 void CheckVersionFile(const std::string& text) {
   const std::string path = fuzz::ScratchFolder() + "/version.xml";
   const std::string savedPath = fuzz::ScratchFolder() + "/saved.xml";
   fuzz::WriteFileBytes(path, text.data(), text.size());
   CVersionFile first;
-  if (!first.Load(shim::FromUtf8(path))) return;
+  if (!first.Load(shim::FromUtf8(path)) || !XmlCanCarry(first.GetVer()) || !XmlCanCarry(first.GetNext()))
+    return;
   first.Save(shim::FromUtf8(savedPath));
   CVersionFile again;
   FUZZ_CHECK(again.Load(shim::FromUtf8(savedPath)), "a saved version file does not load");
