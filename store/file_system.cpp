@@ -184,6 +184,27 @@ void CFileSystem::CreateEnum(IFileItemEnum** items) {
   *items = new (std::nothrow) CFileItemEnum(this);
 }
 
+bool CFileSystem::BlocksClearOfRecords() {
+  if (blocksClearOfRecords_) return *blocksClearOfRecords_;
+  const int64_t blockSize = BlockSize(header_.blockEntries);
+  const int64_t fileSize = stream_->GetSize();
+  bool clear = true;
+  for (const auto& [offset, block] : blocks_) {
+    for (uint32_t i = 0; clear && i < header_.blockEntries; ++i) {
+      Record record;
+      if (!block[i].IsUsed() || !ReadItemHeader(block[i].itemOffset, record)) continue;
+      const int64_t begin = PositionOf(block[i].itemOffset);
+      const int64_t end = std::min(fileSize, begin + record.header.headerSize + record.header.storedSize);
+      // Blocks lie apart in offset order: the last one starting before the record's end is the only one
+      // that can reach into it.
+      const auto after = blocks_.lower_bound(static_cast<uint64_t>(end));
+      clear = after == blocks_.begin() || static_cast<int64_t>(std::prev(after)->first) + blockSize <= begin;
+    }
+  }
+  blocksClearOfRecords_ = clear;
+  return clear;
+}
+
 bool CFileSystem::EndChainAtTail() {
   if (!tailLinksPastEnd_) return true;
   const uint8_t zero[kNextBlockSize] = {};
@@ -269,7 +290,7 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     const int64_t growth =
         BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
-    if (!EndChainAtTail()) return false;
+    if (!BlocksClearOfRecords() || !EndChainAtTail()) return false;
 
     const Slot slot = AllocSlot();
     headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
@@ -286,6 +307,7 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
 
 bool CFileSystem::RemoveItem(const char* name) {
   if (name == nullptr || !HasOpenStream() || readOnly_) return false;
+  if (!BlocksClearOfRecords()) return false;
   const uint32_t crc = NameCrc(name);
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ class CFileSystem : public virtual IFileSystem {
   bool ReadItemHeader(uint64_t offset, Record& record);
   // First index entry under the name's hash whose record carries exactly this name.
   bool FindItem(const char* name, uint64_t& offset, Record& record);
+  // Whether no header block shares bytes with the record of a used entry. A write into such a block would
+  // change that item, so a store where one does takes no writes (Compact refuses it too). Worked out on the
+  // first write and kept: blocks and records written later go behind everything the file holds.
+  bool BlocksClearOfRecords();
   // Writes the tail's nextBlock as 0 when it links to a block the file cuts off: what is appended next
   // would otherwise fill that block in, a later open would read it as part of the chain, and a link
   // written into it would overwrite the appended bytes.
@@ -91,6 +96,7 @@ class CFileSystem : public virtual IFileSystem {
   uint64_t chainTail_ = 0;
   // The walk at Open stopped because the block the tail links to does not lie whole inside the file.
   bool tailLinksPastEnd_ = false;
+  std::optional<bool> blocksClearOfRecords_;  // not yet worked out while empty
 
   friend class CFileItemEnum;
 };

@@ -132,6 +132,7 @@ void CFileSystem::Compact() {
     }
 
     tailLinksPastEnd_ = false;  // the fresh chain ends with a nextBlock of 0
+    blocksClearOfRecords_ = true;
 
     // 9.
     BuildIndex();

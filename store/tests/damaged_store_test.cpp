@@ -213,6 +213,34 @@ TEST(DamagedChain, AnItemAppendedWhereACutOffBlockLayStaysIntact) {
   EXPECT_EQ(store.Names().size(), 3u);
 }
 
+// A chain that leads into an item's record reads the record's bytes as a header block. Writing an entry or
+// a link there would change that item, so such a store is only read, as Compact already treats it.
+TEST(DamagedChain, ABlockInsideARecordIsNeverWritten) {
+  TempFolder folder;
+  const fs::path path = folder.File(L"overlap.store");
+  const std::string zeros(200, '\0');
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 2));
+    ASSERT_TRUE(store.Add("a.png", zeros));  // stored as is, so its data reads as free entries
+    ASSERT_TRUE(store.Add("b.txt", "bee"));
+  }
+  Bytes bytes = ReadLogical(path);
+  const size_t data = RecordOf(bytes, 0) + 24 + 6;  // behind a.png's header and name
+  StoreU64(&bytes[35 + 2 * 16], data + 16);
+  WriteLogical(path, bytes);
+  {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_FALSE(store.Add("c.txt", "would take a free entry inside a.png"));
+    EXPECT_FALSE(store->RemoveItem("b.txt"));
+  }
+  Store store;
+  ASSERT_TRUE(store.Open(path, true));
+  EXPECT_EQ(store.Read("a.png"), zeros);
+  EXPECT_EQ(store.Read("b.txt"), "bee");
+}
+
 // Every byte of a small store overwritten in turn: whatever the result, reading, listing, changing and
 // compacting the store stay safe.
 TEST_F(DamagedStoreTest, NoSingleByteDamageBreaksTheEngine) {
