@@ -1,7 +1,8 @@
 // The store reader: any file, opened as a copy in a scratch folder; its items enumerated and read; one
 // removed and new ones added; compacted; reopened after each step, and written through the updater's
-// wrapper. Each step may change only what it touches: every other name reads as before, an item readable
-// before a compact reads the same after it, and a reopened store reads what the open one read.
+// wrapper. Each step may change only what it touches: every other item that reads reads as before, an
+// item readable before a compact reads the same after it, and a reopened store reads what the open one
+// read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,16 @@ Reading Added(const std::string& data, bool stored) {
   return reading;
 }
 
+// The names that read. Only they are held to reading the same: an entry whose record or data the file
+// cuts off may come to read once later writes fill in what it points at.
+Readings Readable(const Readings& readings) {
+  Readings readable;
+  for (const auto& entry : readings) {
+    if (entry.second.opened) readable.insert(entry);
+  }
+  return readable;
+}
+
 void ExpectSame(const Readings& expected, const Readings& actual, const char* what) {
   for (const auto& entry : expected) {
     const Reading& got = actual.at(entry.first);
@@ -61,20 +72,23 @@ void ExpectSame(const Readings& expected, const Readings& actual, const char* wh
   }
 }
 
-// Reads every known name from the store file opened anew.
-void ExpectOnReopen(const std::string& path, const Readings& expected, const char* what) {
+// Reads every name that read before from the store file opened anew.
+void ExpectOnReopen(const std::string& path, const Readings& model, const char* what) {
   StoreSession store;
   FUZZ_CHECK(store.Open(path), "a store that was open does not open again");
-  ExpectSame(expected, store.ReadAll(expected), what);
+  ExpectSame(Readable(model), store.ReadAll(model), what);
 }
 
+// Adds a new item; a store that takes no writes (a damaged one) may refuse, and then nothing changes.
 void AddAndExpect(StoreSession& store, Readings& model, const std::string& name, const std::string& data,
                   bool stored) {
   FUZZ_CHECK(!store->Exists(name.c_str()), "a fresh name exists");
-  FUZZ_CHECK(store->AddItem(name.c_str(), data.data(), static_cast<int32_t>(data.size())),
-             "AddItem refused a new item");
-  model[name] = Added(data, stored);
-  ExpectSame(model, store.ReadAll(model), "an add changed what a name reads");
+  if (store->AddItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()))) {
+    model[name] = Added(data, stored);
+  } else {
+    FUZZ_CHECK(!store->Exists(name.c_str()), "a refused item exists");
+  }
+  ExpectSame(Readable(model), store.ReadAll(model), "an add changed what an item reads");
 }
 
 }  // namespace
@@ -95,9 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (auto& entry : model) {
       if (!entry.second.exists) continue;
-      FUZZ_CHECK(store->RemoveItem(entry.first.c_str()), "RemoveItem refused a name that exists");
-      FUZZ_CHECK(store.Names().size() == names.size() - 1, "RemoveItem did not drop exactly one entry");
-      entry.second = store.Read(entry.first);  // a later entry of the same name may show now
+      if (store->RemoveItem(entry.first.c_str())) {
+        FUZZ_CHECK(store.Names().size() == names.size() - 1, "RemoveItem did not drop exactly one entry");
+        entry.second = store.Read(entry.first);  // a later entry of the same name may show now
+      }
       break;
     }
     AddAndExpect(store, model, FreshName(hash, 0, storedFirst), FreshData(300, 'a'), storedFirst);
@@ -108,12 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StoreSession store;
     FUZZ_CHECK(store.Open(path), "a store that was open does not open again");
     store->Compact();
-    Readings readable;
-    for (const auto& entry : model) {
-      if (entry.second.opened) readable.insert(entry);
-    }
     const Readings compacted = store.ReadAll(model);
-    ExpectSame(readable, compacted, "compacting changed what a readable item reads");
+    ExpectSame(Readable(model), compacted, "compacting changed what a readable item reads");
     model = compacted;
   }
   ExpectOnReopen(path, model, "the reopened store reads otherwise after compacting");
@@ -127,16 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ExpectOnReopen(path, model, "the reopened store reads otherwise after adding");
 
-  // The updater's wrapper replaces an item that reads: the new bytes are what the name reads then.
+  // The updater's wrapper replaces an item that reads: the new bytes are what the name reads then, and a
+  // refusal keeps the old ones.
   for (auto& entry : model) {
     if (!entry.second.opened) continue;
     CFileSystemWrapper wrapper;
     FUZZ_CHECK(wrapper.Open(shim::FromUtf8(path), 0), "the wrapper does not open the store");
     const std::string replacement = FreshData(40, 'c');
-    FUZZ_CHECK(wrapper.WriteItem(entry.first, replacement), "WriteItem refused an item");
-    std::string content;
-    FUZZ_CHECK(wrapper.ReadItem(entry.first, content) && content == replacement, "WriteItem did not replace");
-    entry.second = Added(replacement, false);
+    if (wrapper.WriteItem(entry.first, replacement)) {
+      std::string content;
+      FUZZ_CHECK(wrapper.ReadItem(entry.first, content) && content == replacement,
+                 "WriteItem did not replace");
+      entry.second = Added(replacement, false);
+    }
     break;
   }
   ExpectOnReopen(path, model, "the reopened store reads otherwise after WriteItem");

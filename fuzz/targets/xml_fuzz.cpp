@@ -79,8 +79,8 @@ bool XmlCanCarry(const std::string& text) {
   return true;
 }
 
-// The updater saves only values it took from descriptions; a value read from the version file that XML
-// cannot carry is left out of the round trip.
+// The version file as the updater keeps it: its ver and next read, and written into a new version file
+// (the updater saves only values it took from descriptions, so one that XML cannot carry is left out).
 void CheckVersionFile(const std::string& text) {
   const std::string path = fuzz::ScratchFolder() + "/version.xml";
   const std::string savedPath = fuzz::ScratchFolder() + "/saved.xml";
@@ -88,7 +88,9 @@ void CheckVersionFile(const std::string& text) {
   CVersionFile first;
   if (!first.Load(shim::FromUtf8(path)) || !XmlCanCarry(first.GetVer()) || !XmlCanCarry(first.GetNext()))
     return;
-  first.Save(shim::FromUtf8(savedPath));
+  CVersionFile updated;
+  updated.SetVersion(first.GetVer(), first.GetNext());
+  updated.Save(shim::FromUtf8(savedPath));
   CVersionFile again;
   FUZZ_CHECK(again.Load(shim::FromUtf8(savedPath)), "a saved version file does not load");
   FUZZ_CHECK(again.GetVer() == first.GetVer() && again.GetNext() == first.GetNext(),
