@@ -38,13 +38,11 @@ for entry in "${targets[@]}"; do
     echo "fuzz: $name ran ${runs:-?} inputs without a finding"
   else
     echo "fuzz: $name FAILED; its log ends:"
-    tail -n 40 "$work/fuzz.log"
+    tail -n 40 "$work/fuzz.log" | cut -c1-300
     failed+=("$name")
   fi
 done
 
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz: findings in ${failed[*]}; the inputs are in $build/run/TARGET/artifacts"
-  exit 1
-fi
-echo "fuzz: every target ran ${seconds}s without a finding"
+[ ${#failed[@]} -eq 0 ] || echo "fuzz: findings in ${failed[*]}; the inputs are in $build/run/TARGET/artifacts"
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
