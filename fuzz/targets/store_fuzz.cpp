@@ -107,11 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : names) model[name];
     model = store.ReadAll(model);
 
-    for (auto& entry : model) {
-      if (!entry.second.exists) continue;
-      if (store->RemoveItem(entry.first.c_str())) {
+    // The last name that exists goes (names sort, so a seed chooses which).
+    for (auto entry = model.rbegin(); entry != model.rend(); ++entry) {
+      if (!entry->second.exists) continue;
+      if (store->RemoveItem(entry->first.c_str())) {
         FUZZ_CHECK(store.Names().size() == names.size() - 1, "RemoveItem did not drop exactly one entry");
-        entry.second = store.Read(entry.first);  // a later entry of the same name may show now
+        entry->second = store.Read(entry->first);  // a later entry of the same name may show now
       }
       break;
     }
