@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
-          libboost1.81-dev googletest wine wine64 xvfb python3 file binutils-mingw-w64-i686 imagemagick)
+          libboost1.81-dev googletest wine wine64 xvfb python3 file binutils-mingw-w64-i686 imagemagick
+          clang-14 libclang-rt-14-dev zlib1g-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The test command: set up, build both targets, check the release binaries, run the whole suite under Wine.
+# The test command: set up, build both targets, check the release binaries, run the whole suite under Wine,
+# then run the fuzz targets briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -10,5 +11,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/wine-env.sh"
 wine_env_start "$root"
 trap wine_env_stop EXIT
-cd "$root/build/x86_64"
-ctest --output-on-failure -j "${PRAVIK_JOBS:-$(nproc)}" "$@"
+(cd "$root/build/x86_64" && ctest --output-on-failure -j "${PRAVIK_JOBS:-$(nproc)}" "$@")
+"$root/scripts/fuzz.sh" 30

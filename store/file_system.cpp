@@ -70,7 +70,10 @@ void CFileSystem::LoadBlocks() {
   int32_t position = kFirstBlockOffset;
   while (true) {
     stream_->SeekSet(position);
-    if (stream_->Read(bytes.data(), entryBytes) != entryBytes) return;
+    if (stream_->Read(bytes.data(), entryBytes) != entryBytes) {
+      tailLinksPastEnd_ = !blocks_.empty();
+      return;
+    }
     std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
     for (uint32_t i = 0; i < n; ++i) block[i] = DecodeEntry(&bytes[kEntrySize * i]);
     blocks_[static_cast<uint32_t>(position)] = block;

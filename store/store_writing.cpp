@@ -53,6 +53,36 @@ bool CFileSystem::EndCutChain() {
   return stream_->Write(zero, kNextBlockSize) == kNextBlockSize;
 }
 
+bool CFileSystem::BlocksClearOfRecords() {
+  if (blocksClearOfRecords_) return *blocksClearOfRecords_;
+  const int64_t blockSize = BlockSize(header_.blockEntries);
+  const int64_t fileSize = stream_->GetSize();
+  bool clear = true;
+  for (const auto& [offset, block] : blocks_) {
+    for (uint32_t i = 0; clear && i < header_.blockEntries; ++i) {
+      itemHeader_t header;
+      if (!block[i].IsUsed() || !ReadRecordHeader(*stream_, block[i].itemOffset, header)) continue;
+      const int64_t begin = PositionOf(block[i].itemOffset);
+      const int64_t end = std::min(fileSize, begin + int64_t{header.headerSize} + header.storedSize);
+      // Blocks lie apart in offset order: the last one starting before the record's end is the only one
+      // that can reach into it.
+      const auto after = blocks_.lower_bound(static_cast<uint64_t>(end));
+      clear = after == blocks_.begin() || static_cast<int64_t>(std::prev(after)->first) + blockSize <= begin;
+    }
+  }
+  blocksClearOfRecords_ = clear;
+  return clear;
+}
+
+bool CFileSystem::EndChainAtTail() {
+  if (!tailLinksPastEnd_) return true;
+  const uint8_t zero[kNextBlockSize] = {};
+  stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * header_.blockEntries));
+  if (stream_->Write(zero, kNextBlockSize) != kNextBlockSize) return false;
+  tailLinksPastEnd_ = false;
+  return true;
+}
+
 CFileSystem::Slot CFileSystem::AllocSlot() {
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {
@@ -119,7 +149,7 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     const int64_t growth =
         BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
-    if (!EndCutChain()) return false;
+    if (!BlocksClearOfRecords() || !EndCutChain() || !EndChainAtTail()) return false;
 
     const Slot slot = AllocSlot();
     const int64_t recordPosition = AppendPosition();
@@ -147,7 +177,7 @@ bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) 
     if (!CodeItem(name, data, size, coded, deflated)) return false;
     const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + kNextBlockSize + recordLength > kMaxFileSize) return false;
-    if (!EndCutChain()) return false;
+    if (!BlocksClearOfRecords() || !EndCutChain() || !EndChainAtTail()) return false;
     const int64_t recordPosition = AppendPosition();
     if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
     // Only a record that reached the file may take the entry over. Output the system refuses (a full disk)
@@ -186,6 +216,7 @@ bool CFileSystem::FindSlotOf(const char* name, Slot& slot) {
 
 bool CFileSystem::RemoveItem(const char* name) {
   if (name == nullptr || !HasOpenStream() || readOnly_) return false;
+  if (!BlocksClearOfRecords()) return false;
   Slot slot;
   if (!FindSlotOf(name, slot)) return false;
   headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];

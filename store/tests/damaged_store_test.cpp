@@ -210,6 +210,70 @@ TEST(DamagedChain, CutNextBlockOfTheLastBlockStaysFree) {
   }
 }
 
+// The chain's last whole block links to a block that the end of the file cuts off. An item added into a
+// free slot is appended where that block would lie: no later open may read a block out of its bytes, and
+// no link may be written into them.
+TEST(DamagedChain, AnItemAppendedWhereACutOffBlockLayStaysIntact) {
+  TempFolder folder;
+  const fs::path path = folder.File(L"cut.store");
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 1));
+    for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(store.Add(name, std::string(20, name[0])));
+  }
+  Bytes bytes = ReadLogical(path);
+  const size_t second = static_cast<size_t>(LoadU64(&bytes[35 + 16]));
+  const size_t third = static_cast<size_t>(LoadU64(&bytes[second + 16]));
+  std::fill(&bytes[35], &bytes[51], 0);  // a's slot free
+  bytes.resize(third + 5);               // the block of c cut inside its entry
+  WriteLogical(path, bytes);
+  {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    ASSERT_TRUE(store.Add("d", "taken into a's slot"));
+  }
+  {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    ASSERT_TRUE(store.Add("e", "needs a block of its own"));
+  }
+  Store store;
+  ASSERT_TRUE(store.Open(path, true));
+  EXPECT_EQ(store.Read("d"), "taken into a's slot");
+  EXPECT_EQ(store.Read("e"), "needs a block of its own");
+  EXPECT_EQ(store.Read("b"), std::string(20, 'b'));
+  EXPECT_FALSE(store->Exists("c"));
+  EXPECT_EQ(store.Names().size(), 3u);
+}
+
+// A chain that leads into an item's record reads the record's bytes as a header block. Writing an entry or
+// a link there would change that item, so such a store is only read, as Compact already treats it.
+TEST(DamagedChain, ABlockInsideARecordIsNeverWritten) {
+  TempFolder folder;
+  const fs::path path = folder.File(L"overlap.store");
+  const std::string zeros(200, '\0');
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 2));
+    ASSERT_TRUE(store.Add("a.png", zeros));  // stored as is, so its data reads as free entries
+    ASSERT_TRUE(store.Add("b.txt", "bee"));
+  }
+  Bytes bytes = ReadLogical(path);
+  const size_t data = RecordOf(bytes, 0) + 24 + 6;  // behind a.png's header and name
+  StoreU64(&bytes[35 + 2 * 16], data + 16);
+  WriteLogical(path, bytes);
+  {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_FALSE(store.Add("c.txt", "would take a free entry inside a.png"));
+    EXPECT_FALSE(store->RemoveItem("b.txt"));
+  }
+  Store store;
+  ASSERT_TRUE(store.Open(path, true));
+  EXPECT_EQ(store.Read("a.png"), zeros);
+  EXPECT_EQ(store.Read("b.txt"), "bee");
+}
+
 // Every byte of a small store overwritten in turn: whatever the result, reading, listing, changing and
 // compacting the store stay safe.
 TEST_F(DamagedStoreTest, NoSingleByteDamageBreaksTheEngine) {
