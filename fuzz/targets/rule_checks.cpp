@@ -17,11 +17,6 @@ namespace {
 // A mail with every field the filter reads.
 class FakeMail final : public IMailItem {
  public:
-  void HostSlot0() override {}
-  void HostSlot1() override {}
-  void HostSlot2() override {}
-  void HostSlot3() override {}
-  void HostSlot4() override {}
   const char* GetTextValue(const char* field) override {
     const std::string name = field;
     if (name == "fromAddress") return "Ann Example <ann@example.test>";

@@ -10,6 +10,8 @@ typedef int BOOL;
 typedef unsigned int UINT;
 typedef void* HANDLE;
 typedef wchar_t WCHAR;
+typedef struct HKEY__* HKEY;
+typedef struct HINSTANCE__* HMODULE;
 
 #define WINAPI
 #define TRUE 1
@@ -40,6 +42,10 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* done, void* overlap
 BOOL WriteFile(HANDLE file, const void* data, DWORD count, DWORD* done, void* overlapped);
 BOOL CloseHandle(HANDLE handle);
 DWORD GetFileSize(HANDLE file, DWORD* high);
+
+// The owners of keys and libraries are declared beside the file owners; nothing built here opens either.
+inline LONG RegCloseKey(HKEY) { return 0; }
+inline BOOL FreeLibrary(HMODULE) { return TRUE; }
 
 // Paths, by the platform's rules for full paths (win_path.cpp).
 DWORD GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* buffer, wchar_t** filePart);
