@@ -71,7 +71,7 @@ void CFileSystem::LoadBlocks() {
   while (true) {
     stream_->SeekSet(position);
     if (stream_->Read(bytes.data(), entryBytes) != entryBytes) {
-      tailLinksPastEnd_ = !blocks_.empty();
+      tailLinkDangles_ = !blocks_.empty();
       return;
     }
     std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
@@ -79,7 +79,10 @@ void CFileSystem::LoadBlocks() {
     blocks_[static_cast<uint32_t>(position)] = block;
     chainTail_ = static_cast<uint32_t>(position);
     uint8_t next[kNextBlockSize];
-    if (stream_->Read(next, kNextBlockSize) != kNextBlockSize) return;
+    if (stream_->Read(next, kNextBlockSize) != kNextBlockSize) {
+      tailLinkDangles_ = true;
+      return;
+    }
     const uint64_t nextBlock = LoadU64(next);
     // A chain that returns to a block already read ends there. So does one that reaches a position no
     // seek can reach, the file header, or bytes of a block already read: a free entry taken there by

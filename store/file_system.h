@@ -76,15 +76,14 @@ class CFileSystem : public virtual IFileSystem {
   // ends inside that block's nextBlock (the field still belongs to the block, and writing a link there
   // later would overwrite whatever was put in its place).
   int64_t AppendPosition() const;
-  // Completes a nextBlock cut off by the end of the file as 0, so that appending starts behind it.
-  bool EndCutChain();
   // Whether no header block shares bytes with the record of a used entry. A write into such a block would
   // change that item, so a store where one does takes no writes (Compact refuses it too). Worked out on the
   // first write and kept: blocks and records written later go behind everything the file holds.
   bool BlocksClearOfRecords();
-  // Writes the tail's nextBlock as 0 when it links to a block the file cuts off: what is appended next
-  // would otherwise fill that block in, a later open would read it as part of the chain, and a link
-  // written into it would overwrite the appended bytes.
+  // Writes the tail's nextBlock as 0 when the walk at Open could not follow it: when the end of the file
+  // cuts off the field itself (appending then starts behind it), or the block it links to (what is
+  // appended next would fill that block in, a later open would read it as part of the chain, and a link
+  // written into it would overwrite the appended bytes).
   bool EndChainAtTail();
   Slot AllocSlot();
   bool WriteEntry(const Slot& slot);
@@ -109,8 +108,9 @@ class CFileSystem : public virtual IFileSystem {
   // The last block of the chain as walked at Open or as last written; a new block is linked from it. In a
   // store its writers kept, it is the block with the greatest offset.
   uint64_t chainTail_ = 0;
-  // The walk at Open stopped because the block the tail links to does not lie whole inside the file.
-  bool tailLinksPastEnd_ = false;
+  // The walk at Open stopped because the end of the file cuts off the tail's nextBlock, or the block that
+  // it links to.
+  bool tailLinkDangles_ = false;
   std::optional<bool> blocksClearOfRecords_;  // not yet worked out while empty
 
   friend class CFileItemEnum;

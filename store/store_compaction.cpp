@@ -135,7 +135,7 @@ void CFileSystem::Compact() {
       stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
 
-    tailLinksPastEnd_ = false;  // the fresh chain ends with a nextBlock of 0
+    tailLinkDangles_ = false;  // the fresh chain ends with a nextBlock of 0
     blocksClearOfRecords_ = true;
 
     // The index follows the new chain. The stream hears of the packed length, but a file stream keeps

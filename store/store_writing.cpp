@@ -44,15 +44,6 @@ int64_t CFileSystem::AppendPosition() const {
   return position;
 }
 
-bool CFileSystem::EndCutChain() {
-  if (blocks_.empty() || AppendPosition() == stream_->GetSize()) return true;
-  // The walk at Open stopped at this block; a nextBlock of 0 says so on disk as well.
-  const int64_t field = static_cast<int64_t>(blocks_.rbegin()->first) + kEntrySize * header_.blockEntries;
-  const uint8_t zero[kNextBlockSize] = {};
-  stream_->SeekSet(static_cast<int32_t>(field));
-  return stream_->Write(zero, kNextBlockSize) == kNextBlockSize;
-}
-
 bool CFileSystem::BlocksClearOfRecords() {
   if (blocksClearOfRecords_) return *blocksClearOfRecords_;
   const int64_t blockSize = BlockSize(header_.blockEntries);
@@ -75,11 +66,12 @@ bool CFileSystem::BlocksClearOfRecords() {
 }
 
 bool CFileSystem::EndChainAtTail() {
-  if (!tailLinksPastEnd_) return true;
+  if (!tailLinkDangles_) return true;
+  // The walk at Open stopped at this block; a nextBlock of 0 says so on disk as well.
   const uint8_t zero[kNextBlockSize] = {};
   stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * header_.blockEntries));
   if (stream_->Write(zero, kNextBlockSize) != kNextBlockSize) return false;
-  tailLinksPastEnd_ = false;
+  tailLinkDangles_ = false;
   return true;
 }
 
@@ -149,7 +141,7 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     const int64_t growth =
         BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
-    if (!BlocksClearOfRecords() || !EndCutChain() || !EndChainAtTail()) return false;
+    if (!BlocksClearOfRecords() || !EndChainAtTail()) return false;
 
     const Slot slot = AllocSlot();
     const int64_t recordPosition = AppendPosition();
@@ -177,7 +169,7 @@ bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) 
     if (!CodeItem(name, data, size, coded, deflated)) return false;
     const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + kNextBlockSize + recordLength > kMaxFileSize) return false;
-    if (!BlocksClearOfRecords() || !EndCutChain() || !EndChainAtTail()) return false;
+    if (!BlocksClearOfRecords() || !EndChainAtTail()) return false;
     const int64_t recordPosition = AppendPosition();
     if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
     // Only a record that reached the file may take the entry over. Output the system refuses (a full disk)
