@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"( {"function": "ArchiveMail", "window": "main", "view": "list", "key": "CTRL+E"},)"
             R"( {"function": "OtherFunction", "window": "main", "view": "frame", "key": "CTRL+Q"}])",
             std::nullopt, 0, 0,
-            "ArchiveMail|main|list|CTRL+E;OtherFunction|main|frame|CTRL+Q;ReplySelectedMail|main|list|CTRL+"
-            "R"},
+            "ArchiveMail|main|list|CTRL+E;OtherFunction|main|frame|CTRL+Q;"
+            "ReplySelectedMail|main|list|CTRL+R"},
         RestartCase{
             "UserTableWithAnEditedRow", ui_test::DefaultTableText(),
             std::string(
