@@ -1,6 +1,7 @@
 #include "plugins/hotkey/setting_hotkey_page.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,11 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
     IHotKeyConfigManager* table = GetHotKeyConfigManager();
     savedEntries_.clear();
     HotKeyTable entries = table->GetEntries();
+    std::set<std::string> rowFunctions;
     for (const auto& cell : keyCells_) {
       const std::string function = cell->GetFunction();
       const std::string key = cell->GetKey();
+      rowFunctions.insert(function);
       for (auto& item : entries) {
         HotKeyEntry& entry = item.second;
         if (entry.function != function) continue;
@@ -117,6 +120,11 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
         }
         savedEntries_.push_back(EntryObject(entry));
       }
+    }
+    // The file replaces the whole table at the next start, so the functions the page does not show go
+    // into it too, as they are.
+    for (const auto& item : entries) {
+      if (rowFunctions.count(item.second.function) == 0) savedEntries_.push_back(EntryObject(item.second));
     }
     table->SetEntries(entries);
 

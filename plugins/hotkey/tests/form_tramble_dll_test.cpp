@@ -170,4 +170,69 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::map<std::string, std::string>{{"hotkey.json", "[{\"function\":"}}}),
     [](const ::testing::TestParamInfo<NoDefaultsCase>& info) { return std::string(info.param.name); });
 
+// Apply, then the host's next start. The user file that Apply wrote is the whole table from then on (the
+// defaults are read only while it yields nothing), so every shortcut must be in it: the functions without a
+// row as well as the rows, with the edit made before Apply.
+struct RestartCase {
+  const char* name;
+  std::string defaults;                  // the item in "config.fs"
+  std::optional<std::string> userTable;  // nullopt: a new user, no "hotkey.json" yet
+  int editRow;                           // the row that gets a key press before Apply; 0: none
+  int keyValue;
+  std::string entriesAfterRestart;
+};
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
+
+class ApplyThenRestartTest : public TrambleSettingsTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(ApplyThenRestartTest, KeepsEveryShortcut) {
+  const RestartCase& c = GetParam();
+  WriteDefaults(c.defaults);
+  if (c.userTable) {
+    fs::create_directories(UserFolder());
+    tramble_test::WriteFileBytes(UserFile(), *c.userTable);
+  }
+  Load();
+  ASSERT_EQ(1, OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)));
+  if (c.editRow != 0) {
+    bool handled = false;
+    ASSERT_TRUE(StandIn()->PressKey(Edit(c.editRow), c.keyValue, &handled));
+    ASSERT_TRUE(ui_test::ShownHints().empty());
+  }
+  ASSERT_TRUE(StandIn()->Click(apply_));
+  StandIn()->DestroyWindow(form_);
+  // The host lets go of its controls' handlers before the library goes away.
+  form_->Release();
+  form_ = StandIn()->CreateForm();
+  Unload();
+
+  Load();
+  EXPECT_EQ(c.entriesAfterRestart, tramble_test::Entries(LoadedTableText()));
+  EXPECT_EQ(c.entriesAfterRestart, tramble_test::Entries(tramble_test::ReadFileBytes(UserFile())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Apply, ApplyThenRestartTest,
+    ::testing::Values(
+        RestartCase{
+            "NewUserAppliesWithoutEdits",
+            R"([{"function": "ReplySelectedMail", "window": "main", "view": "list", "key": "CTRL+R"},)"
+            R"( {"function": "ArchiveMail", "window": "main", "view": "list", "key": "CTRL+E"},)"
+            R"( {"function": "OtherFunction", "window": "main", "view": "frame", "key": "CTRL+Q"}])",
+            std::nullopt, 0, 0,
+            "ArchiveMail|main|list|CTRL+E;OtherFunction|main|frame|CTRL+Q;"
+            "ReplySelectedMail|main|list|CTRL+R"},
+        RestartCase{
+            "UserTableWithAnEditedRow", ui_test::DefaultTableText(),
+            std::string(
+                R"([{"function": "ArchiveMail", "window": "main", "view": "list", "key": "CTRL+E"},)"
+                R"( {"function": "CreateNewEditor", "window": "main", "view": "frame", "key": "CTRL+N"},)"
+                R"( {"function": "ArchiveMail", "window": "mail", "view": "read", "key": "SHIFT+E"},)"
+                R"( {"function": "ReplySelectedMail", "window": "mail", "view": "read", "key": "CTRL+R"},)"
+                R"( {"function": "OtherFunction", "window": "main", "view": "frame", "key": "F2"}])"),
+            1, 0x200 | 'K',
+            "ArchiveMail|mail|read|SHIFT+E;ArchiveMail|main|list|CTRL+E;CreateNewEditor|main|frame|CTRL+K;"
+            "OtherFunction|main|frame|F2;ReplySelectedMail|mail|read|CTRL+R"}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

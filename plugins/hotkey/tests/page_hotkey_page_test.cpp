@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "plugins/common/json_util.h"
 #include "plugins/hotkey/setting_hotkey_page.h"
@@ -189,8 +191,9 @@ TEST_F(PageTest, ApplyWithoutEditsRewritesTheFileAndNotifiesNothing) {
       << file;
   JsonNS::Value saved;
   ASSERT_TRUE(JsonNS::Parse(file, saved));
-  ASSERT_EQ(5u, JsonNS::ArrayView(saved).size()) << "one object per entry of the ten functions";
-  EXPECT_EQ(std::string::npos, file.find("Unlisted"));
+  ASSERT_EQ(6u, JsonNS::ArrayView(saved).size()) << "one object per entry of the table";
+  EXPECT_EQ("Unlisted", JsonNS::StringView(JsonNS::Member(JsonNS::Element(saved, 5), "function")))
+      << "a function without a row comes after the rows";
   EXPECT_EQ(1u, GetHotKeyConfigManager()->GetEntries().count({"Unlisted", "main"}));
 
   page->Apply();
@@ -231,6 +234,57 @@ TEST_F(PageTest, ApplyNotifiesEachEntryOfAnEditedFunctionBeforeStoringIt) {
   listener_.calls.clear();
   page->Apply();
   EXPECT_TRUE(listener_.calls.empty()) << "an applied key is no change the second time";
+}
+
+// The rows' entries keep the bytes Apply has always written for them; the entries of every function
+// without a row follow as the table holds them, in its order, so the next start still finds them.
+TEST_F(PageTest, ApplyWritesTheRowsThenEveryFunctionWithoutARow) {
+  ui_test::LoadTable(
+      R"([{"function": "ArchiveMail", "window": "main", "view": "list", "key": "CTRL+E"},)"
+      R"( {"function": "PrintSelectedMail", "window": "main", "view": "list", "key": "CTRL+P"},)"
+      R"( {"function": "", "window": "", "view": "", "key": ""},)"
+      R"( {"function": "ArchiveMail", "window": "mail", "view": "read", "key": "CTRL+E"},)"
+      R"( {"function": "CreateNewEditor", "window": "main", "view": "frame", "key": "CTRL+N"},)"
+      R"( {"function": "createneweditor", "window": "main", "view": "frame", "key": "CTRL+Q"}])");
+  PageControls controls;
+  auto page = Vesko::UI::CreateSettingHotkeyPage(controls.page());
+  page->Init();
+  Press(controls, "PrintSelectedMail", kCtrl | kShift | 'P');
+  page->Apply();
+
+  const std::string file = ui_test::ReadUserFile();
+  const std::string rows =
+      "[{\"function\": \"CreateNewEditor\", \"key\": \"CTRL+N\", \"view\": \"frame\", \"window\": "
+      "\"main\"}, {\"function\": \"PrintSelectedMail\", \"key\": \"CTRL+SHIFT+P\", \"view\": \"list\", "
+      "\"window\": \"main\"}";
+  EXPECT_EQ(rows, file.substr(0, rows.size()));
+
+  JsonNS::Value saved;
+  ASSERT_TRUE(JsonNS::Parse(file, saved));
+  std::vector<std::string> withoutRow;
+  std::set<std::pair<std::string, std::string>> pairs;
+  for (const auto& object : JsonNS::ArrayView(saved)) {
+    const std::string function = JsonNS::StringView(JsonNS::Member(object, "function"));
+    const std::string window = JsonNS::StringView(JsonNS::Member(object, "window"));
+    EXPECT_TRUE(pairs.insert({function, window}).second) << function << "@" << window << " twice";
+    if (RowOf(function.c_str()) < 0) {
+      withoutRow.push_back(function + "|" + window + "|" +
+                           JsonNS::StringView(JsonNS::Member(object, "view")) + "|" +
+                           JsonNS::StringView(JsonNS::Member(object, "key")));
+    }
+  }
+  std::vector<std::string> expected;
+  for (const auto& item : GetHotKeyConfigManager()->GetEntries()) {
+    const HotKeyEntry& e = item.second;
+    if (RowOf(e.function.c_str()) < 0)
+      expected.push_back(e.function + "|" + e.window + "|" + e.view + "|" + e.key);
+  }
+  EXPECT_EQ(4u, expected.size());
+  EXPECT_EQ(expected, withoutRow);
+  EXPECT_EQ(6u, pairs.size());
+
+  page->Apply();
+  EXPECT_EQ(file, ui_test::ReadUserFile());
 }
 
 // The listener sees the table as it was: Apply replaces it only after all notifications.
@@ -368,7 +422,7 @@ TEST_F(PageTest, PageWithoutItsChildrenLeavesThosePartsOut) {
   EXPECT_TRUE(listener_.calls.empty());
   JsonNS::Value saved;
   ASSERT_TRUE(JsonNS::Parse(ui_test::ReadUserFile(), saved));
-  EXPECT_EQ(5u, JsonNS::ArrayView(saved).size());
+  EXPECT_EQ(6u, JsonNS::ArrayView(saved).size());
 }
 
 TEST_F(PageTest, RowsTheHostCouldNotBuildKeepTheirKeysOnApply) {

@@ -2,7 +2,6 @@
 // defaults from config.fs copied over it byte for byte, unless it is there but could not be read.
 #include <optional>
 
-#include "plugins/hotkey/hotkey_table.h"
 #include "plugins/hotkey/tests/support/read_lock.h"
 #include "plugins/hotkey/tests/support/tramble_host.h"
 
@@ -15,20 +14,6 @@ const char kDefaults[] =
     "\"note\": \"x\"},\n  {\"function\":\"reply\",\"window\":\"read\",\"view\":\"\",\"key\":\"CTRL+R\"}\n]\n";
 const char kDefaultEntries[] = "new|main|list|CTRL+N;reply|read||CTRL+R";
 const char kUserTable[] = R"([{"function":"new","window":"main","view":"v","key":"F2"}])";
-
-// The entries of a table text as "function|window|view|key" joined by ";", sorted.
-std::string Entries(const std::string& text) {
-  HotKeyTable table;
-  ParseHotKeyTable(text, table);
-  std::map<std::string, int> sorted;
-  for (const auto& item : table) {
-    const HotKeyEntry& e = item.second;
-    sorted[e.function + "|" + e.window + "|" + e.view + "|" + e.key] = 0;
-  }
-  std::string joined;
-  for (const auto& line : sorted) joined += (joined.empty() ? "" : ";") + line.first;
-  return joined;
-}
 
 enum class Store { kWithItem, kWithoutItem, kMissing };
 

@@ -5,6 +5,7 @@
 
 #include "host/raw_slot_call.h"
 #include "host/services_test_api.h"
+#include "plugins/hotkey/hotkey_table.h"
 #include "store/store_interfaces.h"
 
 namespace tramble_test {
@@ -45,6 +46,19 @@ std::string ReadFileBytes(const fs::path& path) {
 void WriteFileBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Entries(const std::string& text) {
+  HotKeyTable table;
+  ParseHotKeyTable(text, table);
+  std::map<std::string, int> sorted;
+  for (const auto& item : table) {
+    const HotKeyEntry& e = item.second;
+    sorted[e.function + "|" + e.window + "|" + e.view + "|" + e.key] = 0;
+  }
+  std::string joined;
+  for (const auto& line : sorted) joined += (joined.empty() ? "" : ";") + line.first;
+  return joined;
 }
 
 void* CountingListener::Slot0Destroy(unsigned int) { return this; }

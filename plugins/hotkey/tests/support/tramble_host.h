@@ -29,6 +29,9 @@ bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& 
 std::string ReadFileBytes(const fs::path& path);
 void WriteFileBytes(const fs::path& path, const std::string& bytes);
 
+// The entries of a table text as "function|window|view|key" joined by ";", sorted.
+std::string Entries(const std::string& text);
+
 // The host's shortcut listener: counts its references, how often they dropped to zero (where a real host
 // object would be gone) and records every OnHotKeyChanged as "view|window|function|key". Its table of
 // operations is the host's: slots 0 to 3 counting, 4 the change.
