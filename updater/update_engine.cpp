@@ -130,6 +130,8 @@ void CUpdateEngine::OnFileDownloaded() {
 }
 
 void CUpdateEngine::ApplyUpdate() {
+  // From here on the update runs to its end: a half-applied installation is worse than a finished one.
+  CNotifyCenter::GetInstance().ApplyNotify.Notify();
   // One entry per version with packages, in chain order. A version text that names no plain file counts
   // as a package that cannot be opened, so the list ends there.
   std::vector<std::wstring> packages;

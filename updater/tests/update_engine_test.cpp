@@ -66,6 +66,10 @@ HWND FindDialog() {
   return found;
 }
 
+bool CloseBoxGreyed(HWND dialog) {
+  return (::GetMenuState(::GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
 std::wstring StatusText() {
   wchar_t text[256] = {};
   ::GetWindowTextW(::FindWindowExW(FindDialog(), nullptr, L"Static", nullptr), text, 256);
@@ -384,6 +388,36 @@ TEST_F(UpdateEngineTest, VersionWithoutFilesAddsNoPackageToExtract) {
               c.after);
     EXPECT_EQ(quitCode_, std::optional<int>(0));
   }
+}
+
+TEST_F(UpdateEngineTest, CloseCommandsWhileTheUpdateIsAppliedChangeNothing) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  // Connected before the dialog is: runs within the finishing step, before the dialog hears of its end.
+  std::optional<bool> closeBoxGreyed;
+  const boost::signals2::scoped_connection finish = CNotifyCenter::GetInstance().FinishNotify.Connect([&] {
+    HWND dialog = FindDialog();
+    closeBoxGreyed = CloseBoxGreyed(dialog);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ::SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  Run();
+  EXPECT_EQ(closeBoxGreyed, std::optional<bool>(true));
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+  EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
+  EXPECT_EQ(FindDialog(), nullptr);
+}
+
+TEST_F(UpdateEngineTest, TheDialogHearsOfTheFinishingStepBeforeAnythingIsExtracted) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  std::vector<bool> extractedAtApply;
+  const boost::signals2::scoped_connection apply = CNotifyCenter::GetInstance().ApplyNotify.Connect(
+      [&] { extractedAtApply.push_back(fs::exists(root_ / L"a.txt")); });
+  Run();
+  EXPECT_EQ(extractedAtApply, std::vector<bool>{false});
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
 }
 
 TEST_F(UpdateEngineTest, ChainLeadingBackIntoItselfEnds) {
