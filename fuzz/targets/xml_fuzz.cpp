@@ -33,8 +33,8 @@ int ElementDepth(const XmlNS::XmlTree& tree) {
   return deepest;
 }
 
-// The reader runs here without the nesting check, which recurses once per level: texts longer than this
-// could nest deep enough to exhaust the stack (the fuzz runs stay well below it).
+// The reader recurses once per nesting level and runs here without the nesting check: texts longer than
+// this could nest deep enough to exhaust the stack (the fuzz runs stay well below it).
 constexpr size_t kMaxUncheckedText = 16 * 1024;
 
 // The nesting check stands for the reader: on every text the reader builds a tree from, the check must
