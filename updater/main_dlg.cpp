@@ -107,6 +107,7 @@ BOOL CMainDlg::OnInitDialog() {
   finishConnection_ = hub.FinishNotify.Connect(boost::bind(&CMainDlg::OnFinish, this));
   errorConnection_ = hub.ErrorNotify.Connect(boost::bind(&CMainDlg::OnUpdateError, this, _1));
   notesConnection_ = hub.NotesNotify.Connect(boost::bind(&CMainDlg::OnNotes, this, _1));
+  applyConnection_ = hub.ApplyNotify.Connect(boost::bind(&CMainDlg::OnApply, this));
   return TRUE;
 }
 
@@ -117,7 +118,18 @@ void CMainDlg::OnDestroy() {
   }
 }
 
-void CMainDlg::OnCloseCmd(WORD id) { CloseDialog(id); }
+void CMainDlg::OnCloseCmd(WORD id) {
+  // Enter, Esc, the close box and WM_CLOSE all arrive here.
+  if (closable_) CloseDialog(id);
+}
+
+void CMainDlg::SetClosable(bool closable) {
+  closable_ = closable;
+  ::EnableMenuItem(::GetSystemMenu(hwnd_, FALSE), SC_CLOSE,
+                   MF_BYCOMMAND | (closable ? MF_ENABLED : MF_GRAYED));
+  // The finishing step keeps the UI thread busy: the caption is drawn now, not after it.
+  ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
 
 void CMainDlg::CloseDialog(int exitCode) {
   // The object may be gone once the window is: nothing of it is touched after DestroyWindow.
@@ -163,6 +175,12 @@ std::wstring CMainDlg::ErrorText(int code) {
   }
 }
 
-void CMainDlg::OnUpdateError(int code) { ::SetWindowTextW(status_, ErrorText(code).c_str()); }
+void CMainDlg::OnUpdateError(int code) {
+  ::SetWindowTextW(status_, ErrorText(code).c_str());
+  // A failed finishing step has ended: the dialog waits for the user to close it.
+  if (!closable_) SetClosable(true);
+}
+
+void CMainDlg::OnApply() { SetClosable(false); }
 
 void CMainDlg::OnNotes(const std::string& text) { ::SetWindowTextW(notes_, Utf8ToUtf16(text).c_str()); }

@@ -46,6 +46,10 @@ class CMainDlg : public CMessageFilter, public CIdleHandler {
   void OnFinish();
   void OnUpdateError(int code);
   void OnNotes(const std::string& text);
+  void OnApply();
+
+  // Whether OK, Cancel and the caption's close box end the dialog; the close box is greyed while not.
+  void SetClosable(bool closable);
 
   // Destroys the window and ends the message loop with exitCode; no UI-thread task runs after it.
   void CloseDialog(int exitCode);
@@ -59,4 +63,6 @@ class CMainDlg : public CMessageFilter, public CIdleHandler {
   boost::signals2::scoped_connection finishConnection_;
   boost::signals2::scoped_connection errorConnection_;
   boost::signals2::scoped_connection notesConnection_;
+  boost::signals2::scoped_connection applyConnection_;
+  bool closable_ = true;  // false while the engine applies the update
 };

@@ -51,4 +51,7 @@ class CNotifyCenter {
   CNotifyItemT<void(int code), 0> ErrorNotify;
   CNotifyItemT<void(std::string text), 0> NotesNotify;
   CNotifyItemT<void(int), 0> SpareNotifyB;
+  // Fired once right before the finishing step (extraction, version file, client start), which then runs
+  // to FinishNotify or ErrorNotify without a break: the dialog takes no Cancel meanwhile.
+  CNotifyItemT<void(), 0> ApplyNotify;
 };

@@ -105,6 +105,11 @@ void CUpdateEngine::StartUpdate() {
     for (const std::string& uri : section->GetUris()) downloads_.emplace_back(section->GetVer(), uri);
   }
   CNotifyCenter::GetInstance().NotesNotify.Notify(BuildReleaseNotes(sections_));
+  if (downloads_.empty()) {
+    // Versions with notes only: nothing to wait for.
+    ApplyUpdate();
+    return;
+  }
   DownloadNext();
 }
 
@@ -121,11 +126,18 @@ void CUpdateEngine::OnFileDownloaded() {
     DownloadNext();
     return;
   }
-  // Every section has an entry, also one without uris: its file may be left from an earlier run. A version
-  // text that names no plain file counts as a package that cannot be opened, so the list ends there.
+  ApplyUpdate();
+}
+
+void CUpdateEngine::ApplyUpdate() {
+  // From here on the update runs to its end: a half-applied installation is worse than a finished one.
+  CNotifyCenter::GetInstance().ApplyNotify.Notify();
+  // One entry per version with packages, in chain order. A version text that names no plain file counts
+  // as a package that cannot be opened, so the list ends there.
   std::vector<std::wstring> packages;
   bool allNamed = true;
   for (const auto& section : sections_) {
+    if (section->HasNoFiles()) continue;
     const std::optional<std::wstring> path = PackagePath(tmpDir_, section->GetVer());
     if (!path) {
       allNamed = false;

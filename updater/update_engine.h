@@ -49,9 +49,11 @@ class CUpdateEngine {
   void FetchUpdateXml(const std::string& url);
   void AddSection(const std::string& ver, const std::vector<std::string>& uris, const std::string& next,
                   const std::string& note);
-  // The end of the chain; acts once per run.
+  // The end of the chain; acts once per run. With no package to fetch (versions with notes only) it goes
+  // straight on to the finishing step.
   void StartUpdate();
   void DownloadNext();
+  // After each package is written: the next download, or the finishing step after the last one.
   void OnFileDownloaded();
   void StopDownloads();
 
@@ -63,6 +65,10 @@ class CUpdateEngine {
   const std::list<boost::shared_ptr<CVersionFileSection>>& Sections() const { return sections_; }
 
  private:
+  // The finishing step: extracts the packages of the versions that have them, saves the version file,
+  // starts the program and fires FinishNotify; or fires ErrorNotify (1) when extraction fails.
+  void ApplyUpdate();
+
   CDownloadManager& downloadManager_;
   std::wstring rootDir_;
   std::wstring versionFilePath_;

@@ -147,6 +147,11 @@ XmlTree ParseXml(const std::string& text) {
   if (XmlNestingDepth(text, kMaxNestingDepth) > kMaxNestingDepth) {
     throw std::runtime_error("XML nested too deeply");
   }
+  return ReadXmlUnchecked(text);
+}
+
+XmlTree ReadXmlUnchecked(const std::string& text) {
+  XmlTree tree;
   std::istringstream in(text);
   boost::property_tree::xml_parser::read_xml(in, tree, 0);
   return tree;

@@ -100,4 +100,8 @@ class CXmlArchive {
 // empty text gives an empty tree.
 XmlTree ParseXml(const std::string& text);
 
+// The reader behind ParseXml, without its nesting check. It recurses once per nesting level, so it is only
+// for texts short enough that no nesting can exhaust the stack: the checks of the nesting check use it.
+XmlTree ReadXmlUnchecked(const std::string& text);
+
 }  // namespace XmlNS

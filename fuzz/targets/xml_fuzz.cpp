@@ -1,7 +1,11 @@
-// The update-description and version-file reader: a text that loads stays within the nesting limit, and
-// its values saved and loaded again are the same values.
+// The update-description and version-file reader: the nesting check never counts fewer levels than the
+// reader builds, a text that loads stays within the nesting limit, and its values saved and loaded again
+// are the same values.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <limits>
 #include <list>
 #include <string>
 #include <tuple>
@@ -11,6 +15,7 @@
 #include "fuzz/targets/fuzz_support.h"
 #include "updater/update_configs.h"
 #include "updater/version_file.h"
+#include "updater/xml_nesting.h"
 #include "updater/xml_serializer.h"
 
 namespace {
@@ -26,6 +31,24 @@ int ElementDepth(const XmlNS::XmlTree& tree) {
     deepest = std::max(deepest, 1 + ElementDepth(child.second));
   }
   return deepest;
+}
+
+// The reader recurses once per nesting level and runs here without the nesting check: texts longer than
+// this could nest deep enough to exhaust the stack (the fuzz runs stay well below it).
+constexpr size_t kMaxUncheckedText = 16 * 1024;
+
+// The nesting check stands for the reader: on every text the reader builds a tree from, the check must
+// count at least that tree's depth, or a text could nest past the limit unseen.
+void CheckNestingAgainstReader(const std::string& text) {
+  if (text.size() > kMaxUncheckedText) return;
+  XmlNS::XmlTree tree;
+  try {
+    tree = XmlNS::ReadXmlUnchecked(text);
+  } catch (const std::exception&) {
+    return;  // refused by the reader: no tree
+  }
+  FUZZ_CHECK(XmlNestingDepth(text, std::numeric_limits<int>::max()) >= ElementDepth(tree),
+             "the nesting check counts fewer levels than the reader's tree has");
 }
 
 using FileValues = std::tuple<std::string, uint32_t, std::string, int32_t, int32_t>;
@@ -101,6 +124,7 @@ void CheckVersionFile(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  CheckNestingAgainstReader(text);
   CheckDescription(text);
   CheckVersionFile(text);
   return 0;

@@ -126,6 +126,43 @@ class UpdateRun(unittest.TestCase):
         self.assertIsNone(namesake.poll())
         self.assertEqual(self.inst.started_count("Pravik.exe"), 3)
 
+    def test_chain_of_notes_only_finishes(self):
+        url = self.server.url
+        self.server.routes["/v2.xml"] = description("2.0", url("/v3.xml"), [], "Nur Hinweise")
+        self.server.routes["/v3.xml"] = description("3.0", url("/v4.xml"), [], "Noch mehr")
+        client = self.inst.start_client("Pravik.exe")
+        self.update = self.inst.run_update()
+        # Once, no download was started and the dialog waited for ever.
+        self.assertEqual(self.finish(30), 0)
+        self.assertEqual(self.server.requests, ["/v2.xml", "/v3.xml", "/v4.xml"])
+        version = self.inst.read_version()
+        self.assertRegex(version, r'<version ver="3\.0" next="%s"' % re.escape(url("/v4.xml")))
+        self.assertEqual(self.inst.tmp_files(), [])
+        # The client was ended, and started again after the update.
+        self.assertEqual(client.wait(10), 0)
+        self.assertEqual(self.inst.started_count("Pravik.exe"), 2)
+
+    def test_version_with_notes_only_between_versions_with_files(self):
+        url = self.server.url
+        routes = self.server.routes
+        routes["/v2.xml"] = description("2.0", url("/v3.xml"), [url("/p2.store")], "Zwei")
+        routes["/v3.xml"] = description("3.0", url("/v4.xml"), [], "Nur Hinweise")
+        routes["/v4.xml"] = description("4.0", url("/v5.xml"), [url("/p4.store")], "Vier")
+        routes["/p2.store"] = self.inst.package_bytes({"readme.txt": b"v2", "bin/app.dll": b"app2"})
+        routes["/p4.store"] = self.inst.package_bytes({"readme.txt": b"v4"})
+        self.update = self.inst.run_update()
+        # Once, the package of version 3.0 was looked for, and the dialog waited with "Copy File Error.".
+        self.assertEqual(self.finish(30), 0)
+        self.assertEqual(self.server.requests,
+                         ["/v2.xml", "/v3.xml", "/v4.xml", "/v5.xml", "/p2.store", "/p4.store"])
+        with open(os.path.join(self.inst.root, "readme.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"v4")
+        with open(os.path.join(self.inst.root, "bin", "app.dll"), "rb") as f:
+            self.assertEqual(f.read(), b"app2")
+        self.assertEqual(self.inst.tmp_files(), [])
+        version = self.inst.read_version()
+        self.assertRegex(version, r'<version ver="4\.0" next="%s"' % re.escape(url("/v5.xml")))
+
     def test_failed_package_download_shows_error_3_until_cancelled(self):
         url = self.server.url
         self.server.routes["/v2.xml"] = description("2.0", "", [url("/p2.store"), url("/missing.store")])

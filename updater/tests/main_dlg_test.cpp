@@ -47,6 +47,9 @@ class MainDlgTest : public ::testing::Test {
     return hwnd;
   }
   int Position() const { return static_cast<int>(::SendMessageW(progress_, PBM_GETPOS, 0, 0)); }
+  bool CloseBoxGreyed() const {
+    return (::GetMenuState(::GetSystemMenu(dlg_, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  }
 
   CMessageLoop loop_;
   HWND dlg_ = nullptr;
@@ -163,6 +166,41 @@ TEST_F(MainDlgTest, FinishClosesAndQuitsWithZero) {
   CNotifyCenter::GetInstance().FinishNotify.Notify();
   EXPECT_FALSE(::IsWindow(dlg_));
   EXPECT_EQ(PumpMessages(), std::optional<int>(0));
+}
+
+TEST_F(MainDlgTest, NothingClosesTheDialogWhileTheUpdateIsApplied) {
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  hub.ApplyNotify.Notify();
+  EXPECT_TRUE(CloseBoxGreyed());
+  const struct {
+    const char* name;
+    UINT msg;
+    WPARAM wParam;
+  } closes[] = {
+      {"Enter", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)},
+      {"Esc", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+      {"close box", WM_SYSCOMMAND, SC_CLOSE},
+      {"close from outside", WM_CLOSE, 0},
+  };
+  for (const auto& c : closes) {
+    ::SendMessageW(dlg_, c.msg, c.wParam, 0);
+    EXPECT_TRUE(::IsWindow(dlg_)) << c.name;
+    EXPECT_FALSE(PumpMessages().has_value()) << c.name;
+  }
+  hub.FinishNotify.Notify();
+  EXPECT_FALSE(::IsWindow(dlg_));
+  EXPECT_EQ(PumpMessages(), std::optional<int>(0));
+}
+
+TEST_F(MainDlgTest, AFailedApplyLeavesTheDialogToTheUser) {
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  hub.ApplyNotify.Notify();
+  hub.ErrorNotify.Notify(1);
+  EXPECT_EQ(TextOf(status_), L"Copy File Error.");
+  EXPECT_FALSE(CloseBoxGreyed());
+  ::SendMessageW(dlg_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(PumpMessages(), std::optional<int>(2));
+  EXPECT_FALSE(::IsWindow(dlg_));
 }
 
 TEST_F(MainDlgTest, EscapeThroughTheLoopsFilterCancels) {

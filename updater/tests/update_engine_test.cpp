@@ -66,6 +66,10 @@ HWND FindDialog() {
   return found;
 }
 
+bool CloseBoxGreyed(HWND dialog) {
+  return (::GetMenuState(::GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
 std::wstring StatusText() {
   wchar_t text[256] = {};
   ::GetWindowTextW(::FindWindowExW(FindDialog(), nullptr, L"Static", nullptr), text, 256);
@@ -323,26 +327,97 @@ TEST_F(UpdateEngineTest, VersionTextThatIsNoPlainFileNameWritesNothingOutside) {
   }
 }
 
-TEST_F(UpdateEngineTest, VersionWithoutFilesHasNoNotesButStillNeedsItsPackage) {
-  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}, "two"));
-  Serve("http://h/3.xml", Description("3.0", "", {}, "three"));
-  ServePackage("http://h/p2", {{"a.txt", "A"}});
+TEST_F(UpdateEngineTest, ChainOfNotesOnlyFinishesWithoutADownload) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {}, "two"));
+  Serve("http://h/3.xml", Description("3.0", "http://h/4.xml", {}, "three"));
   Run();
-  ASSERT_EQ(notesSeen_.size(), 1u);
-  EXPECT_EQ(notesSeen_[0], "2.0:\r\ntwo\r\n\r\n");
-  EXPECT_EQ(errorCodes_, std::vector<int>{1});
-  EXPECT_EQ(StatusText(), L"Copy File Error.");
-  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A");  // extracted before the failing entry
-  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+  EXPECT_EQ(downloads_.requested,
+            (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/4.xml"}));
+  EXPECT_EQ(notesSeen_, std::vector<std::string>{""});
+  EXPECT_TRUE(errorCodes_.empty());
+  EXPECT_EQ(InstalledVersion().GetVer(), "3.0");
+  EXPECT_EQ(InstalledVersion().GetNext(), "http://h/4.xml");
+  EXPECT_TRUE(fs::is_empty(tmp_));
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+  EXPECT_EQ(FindDialog(), nullptr);
 }
 
-TEST_F(UpdateEngineTest, NoPackagesAtAllLeavesTheDialogWaiting) {
-  Serve("http://h/2.xml", Description("2.0", "", {}, "two"));
+TEST_F(UpdateEngineTest, VersionWithoutFilesAddsNoPackageToExtract) {
+  ServePackage("http://h/p2", {{"a.txt", "A2"}, {"b.txt", "B2"}});
+  ServePackage("http://h/p4", {{"a.txt", "A4"}});
+  const std::string withFiles = Description("2.0", "http://h/3.xml", {"http://h/p2"});
+  const struct {
+    const char* name;
+    std::vector<std::string> after;  // a.txt afterwards, and the installed ver and next
+    std::map<std::string, std::string> descriptions;
+  } cases[] = {
+      {"between versions with files",
+       {"A4", "4.0", "http://h/5.xml"},
+       {{"http://h/2.xml", withFiles},
+        {"http://h/3.xml", Description("3.0", "http://h/4.xml", {}, "three")},
+        {"http://h/4.xml", Description("4.0", "http://h/5.xml", {"http://h/p4"})}}},
+      {"last of the chain",
+       {"A2", "3.0", "http://h/4.xml"},
+       {{"http://h/2.xml", withFiles},
+        {"http://h/3.xml", Description("3.0", "http://h/4.xml", {}, "three")}}},
+      // Its version text names no plain file, and no package file is looked for.
+      {"named by no plain file name",
+       {"A2", "sub\\3", ""},
+       {{"http://h/2.xml", withFiles}, {"http://h/3.xml", Description("sub\\3", "", {})}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenewTaskWindow();
+    WriteLocalVersion("1.0", "http://h/2.xml");
+    fs::remove(root_ / L"a.txt");
+    FakeDownloads downloads;
+    downloads.bodies = downloads_.bodies;
+    downloads.bodies.insert(c.descriptions.begin(), c.descriptions.end());
+    CUpdateEngine engine(downloads);
+    engine.SetPaths(root_.wstring() + L"\\", (root_ / L"version2@update.xml").wstring(), tmp_.wstring());
+    errorCodes_.clear();
+    quitCode_.reset();
+    engine.Start();
+    Pump();
+    while (downloads.AnswerOne()) Pump();
+    EXPECT_TRUE(errorCodes_.empty());
+    EXPECT_EQ(ReadText(root_ / L"b.txt"), "B2");
+    EXPECT_TRUE(fs::is_empty(tmp_));
+    EXPECT_EQ((std::vector<std::string>{ReadText(root_ / L"a.txt"), InstalledVersion().GetVer(),
+                                        InstalledVersion().GetNext()}),
+              c.after);
+    EXPECT_EQ(quitCode_, std::optional<int>(0));
+  }
+}
+
+TEST_F(UpdateEngineTest, CloseCommandsWhileTheUpdateIsAppliedChangeNothing) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  // Connected before the dialog is: runs within the finishing step, before the dialog hears of its end.
+  std::optional<bool> closeBoxGreyed;
+  const boost::signals2::scoped_connection finish = CNotifyCenter::GetInstance().FinishNotify.Connect([&] {
+    HWND dialog = FindDialog();
+    closeBoxGreyed = CloseBoxGreyed(dialog);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ::SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
   Run();
-  ASSERT_EQ(notesSeen_.size(), 1u);
-  EXPECT_EQ(notesSeen_[0], "");
-  EXPECT_NE(FindDialog(), nullptr);
-  EXPECT_FALSE(quitCode_.has_value());
+  EXPECT_EQ(closeBoxGreyed, std::optional<bool>(true));
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+  EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
+  EXPECT_EQ(FindDialog(), nullptr);
+}
+
+TEST_F(UpdateEngineTest, TheDialogHearsOfTheFinishingStepBeforeAnythingIsExtracted) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  std::vector<bool> extractedAtApply;
+  const boost::signals2::scoped_connection apply = CNotifyCenter::GetInstance().ApplyNotify.Connect(
+      [&] { extractedAtApply.push_back(fs::exists(root_ / L"a.txt")); });
+  Run();
+  EXPECT_EQ(extractedAtApply, std::vector<bool>{false});
+  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
 }
 
 TEST_F(UpdateEngineTest, ChainLeadingBackIntoItselfEnds) {
