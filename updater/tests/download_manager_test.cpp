@@ -57,6 +57,11 @@ TEST(DownloadManager, LargeBodyArrivesWholeAndInOrder) {
   EXPECT_EQ(callback->completions, 1);
   ExpectProgressOf(*callback, static_cast<int32_t>(body.size()), static_cast<int32_t>(body.size()));
   EXPECT_TRUE(BodyText(*callback) == body);
+  // Reads take more than a few kilobytes at a time when that much has arrived.
+  int32_t largestRead = 0;
+  for (std::size_t i = 1; i < callback->progress.size(); ++i)
+    largestRead = std::max(largestRead, callback->progress[i].first - callback->progress[i - 1].first);
+  EXPECT_GT(largestRead, 4096);
 }
 
 TEST(DownloadManager, SendsOnlyHostAndUserAgent) {
