@@ -6,7 +6,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
@@ -47,7 +46,7 @@ std::string HostField(const HttpUrl& url) {
 // last operation, together with its stream and its references to the callback and the body.
 //
 // The time limits share one timer: while opening, the open limit over every step, the lookup and
-// redirects included; while reading, the idle limit from the last body bytes; and in both, the total limit
+// redirects included; while reading, the idle limit from the last bytes; and in both, the total limit
 // where it applies. The reads never touch the timer: it is set again only when it fires before its limit
 // has passed, as it does while a body keeps arriving.
 class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
@@ -125,7 +124,7 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   Phase phase_ = Phase::kOpening;
   Clock::time_point openDeadline_;
   Clock::time_point totalDeadline_ = Clock::time_point::max();
-  Clock::time_point lastBodyBytes_;
+  Clock::time_point lastArrival_;  // of the header or the last body bytes: the idle limit runs from it
   std::vector<char> buffer;
   int32_t total = 0;
   int32_t received = 0;
@@ -192,7 +191,7 @@ void CFileDownloader::on_read(error_code ec, std::size_t) {
   phase_ = Phase::kReading;
   const boost::optional<std::uint64_t> length = parser->content_length();
   if (length && *length > static_cast<std::uint64_t>(maxBodyBytes_)) return Fail(kDownloadReadFailed);
-  lastBodyBytes_ = Clock::now();
+  lastArrival_ = Clock::now();
   WatchUntil(Due());
   if (length && *length > 0) {
     body->reserve(static_cast<std::size_t>(*length));
@@ -242,7 +241,7 @@ void CFileDownloader::on_read_body(error_code ec, std::size_t) {
   const bool ended = parser->is_done();
   if (!ended) ReadBody(kReadBufferSize);
   if (bytes != 0) {
-    lastBodyBytes_ = Clock::now();
+    lastArrival_ = Clock::now();
     received += static_cast<int32_t>(bytes);
     callback->OnProgress(received, total);
   }
@@ -251,7 +250,7 @@ void CFileDownloader::on_read_body(error_code ec, std::size_t) {
 
 Clock::time_point CFileDownloader::Due() const {
   if (phase_ == Phase::kOpening) return openDeadline_;
-  return std::min<Clock::time_point>(lastBodyBytes_ + settings_.bodyIdleLimit, totalDeadline_);
+  return std::min<Clock::time_point>(lastArrival_ + settings_.bodyIdleLimit, totalDeadline_);
 }
 
 void CFileDownloader::WatchUntil(Clock::time_point due) {

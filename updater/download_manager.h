@@ -40,9 +40,9 @@ class CDownloadManager {
  public:
   virtual ~CDownloadManager() = default;
   // Starts one download and returns at once. For each call exactly one of OnComplete and OnError follows,
-  // after zero or more OnProgress calls, unless Stop comes first; an OnProgress or OnComplete that throws
-  // is followed by OnError. After Stop, OnError(kDownloadStartFailed) comes at once, on the calling
-  // thread. Called on the UI thread.
+  // after zero or more OnProgress calls, unless Stop comes first. A callback that throws ends its download
+  // with OnError: after an OnProgress, or after an OnComplete, whose result then counts as not taken. After
+  // Stop, OnError(kDownloadStartFailed) comes at once, on the calling thread. Called on the UI thread.
   virtual void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback,
                             const DownloadLimits& limits = DownloadLimits()) = 0;
   // Stops the worker and joins it; callbacks still pending are never called. Called on the UI thread.
