@@ -1,11 +1,11 @@
 #include "updater/download_manager_impl.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/core/error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
@@ -22,16 +22,19 @@ using boost::system::error_code;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr char kUserAgent[] = "Pravik";
-constexpr std::size_t kReadBufferSize = 4096;
+// Body bytes asked for by each read; the first read asks for less, so that the first progress comes soon.
+constexpr std::size_t kReadBufferSize = 64 * 1024;
 constexpr std::size_t kFirstReadSize = 1024;
 // Most 301/302 responses followed in a row; one more fails the open.
 constexpr int kMaxRedirects = 5;
 // Response headers larger than this are refused; the default of the parser is too tight for real servers.
 constexpr std::uint32_t kHeaderLimit = 64 * 1024;
-// The parser reads from the socket as much as the buffer's free capacity allows (512 bytes at least); room
-// for several body reads keeps the number of socket reads and progress reports low.
-constexpr std::size_t kSocketReadSize = 64 * 1024;
+// The parser reads from the socket as much as the buffer's free capacity allows (512 bytes at least); a
+// body read's worth keeps the number of socket reads low.
+constexpr std::size_t kSocketReadSize = kReadBufferSize;
 
 std::string HostField(const HttpUrl& url) {
   std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
@@ -42,12 +45,21 @@ std::string HostField(const HttpUrl& url) {
 // memory. Every pending operation holds a shared reference to it; it is destroyed with the handler of its
 // last operation, together with its stream and its references to the callback and the body.
 //
-// Both time limits are deadlines of the stream: the open limit is one deadline over every step of the open,
-// redirects included; the body idle limit starts again with each body read.
+// The time limits share one timer: while opening, the open limit over every step, the lookup and
+// redirects included; while reading, the idle limit from the last bytes; and in both, the total limit
+// where it applies. The reads never touch the timer: it is set again only when it fires before its limit
+// has passed, as it does while a body keeps arriving.
 class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
  public:
-  CFileDownloader(boost::asio::io_context& io, const DownloadSettings& settings)
-      : resolver(io), stream(io), settings_(settings), body(boost::make_shared<std::vector<char>>()) {
+  CFileDownloader(boost::asio::io_context& io, const DownloadSettings& settings, const DownloadLimits& limits)
+      : resolver(io),
+        stream(io),
+        watch_(io),
+        settings_(settings),
+        maxBodyBytes_(std::max<int64_t>(0, std::min<int64_t>(limits.maxBodyBytes, INT32_MAX))),
+        totalTimeLimited_(limits.totalTimeLimited),
+        buffer(kReadBufferSize),
+        body(boost::make_shared<std::vector<char>>()) {
     socketBuffer.reserve(kSocketReadSize);
   }
   virtual ~CFileDownloader() = default;
@@ -55,6 +67,23 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   void Start(const std::string& url, const boost::shared_ptr<IDownloadCallback>& cb);
 
  private:
+  enum class Phase { kOpening, kReading, kEnded };
+
+  // The handler of one of this downloader's operations: it holds a reference to the downloader, runs
+  // step only while the download goes on, and turns an exception out of step (a callback's, or memory
+  // running out) into the failure of the download.
+  template <typename... Args>
+  auto Handler(void (CFileDownloader::*step)(Args...)) {
+    return [self = shared_from_this(), step](auto&&... args) {
+      if (self->phase_ == Phase::kEnded) return;
+      try {
+        (self.get()->*step)(std::forward<decltype(args)>(args)...);
+      } catch (...) {
+        self->Fail(self->PhaseError());
+      }
+    };
+  }
+
   // Starts the open of target on a new connection; false, with nothing started, for a scheme other than
   // "http".
   bool Open(const HttpUrl& target);
@@ -65,14 +94,20 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   // Follows a 301 or 302 response to its Location.
   void Redirect();
 
-  // Starts the next body read of at most size bytes into buffer, under a fresh idle limit.
+  // Starts the next body read of at most size bytes into buffer.
   void ReadBody(std::size_t size);
-  // Goes on with the body read already started, under its running limit.
+  // Goes on with the body read already started.
   void ReadSome();
   void on_read_body(error_code ec, std::size_t bytes);
-  // Appends the bytes read; false when the body would pass the size limit or memory ran out.
-  bool AppendToBody(std::size_t bytes);
 
+  // When the limit of the present phase passes.
+  Clock::time_point Due() const;
+  void WatchUntil(Clock::time_point due);
+  void on_watch(error_code ec);
+
+  int32_t PhaseError() const { return phase_ == Phase::kOpening ? kDownloadOpenFailed : kDownloadReadFailed; }
+  void Complete();
+  // Ends the download with OnError, once; what is still pending then ends unheard.
   void Fail(int32_t code);
 
   tcp::resolver resolver;
@@ -82,20 +117,29 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   boost::optional<http::response_parser<http::buffer_body>> parser;
   HttpUrl url;
   int redirects = 0;
-  std::chrono::steady_clock::time_point openDeadline;
-  char buffer[kReadBufferSize];
+  boost::asio::steady_timer watch_;
+  const DownloadSettings& settings_;  // the manager's, which outlives its downloaders
+  const int64_t maxBodyBytes_;
+  const bool totalTimeLimited_;
+  Phase phase_ = Phase::kOpening;
+  Clock::time_point openDeadline_;
+  Clock::time_point totalDeadline_ = Clock::time_point::max();
+  Clock::time_point lastArrival_;  // of the header or the last body bytes: the idle limit runs from it
+  std::vector<char> buffer;
   int32_t total = 0;
   int32_t received = 0;
   boost::shared_ptr<IDownloadCallback> callback;
-  const DownloadSettings settings_;
   boost::shared_ptr<std::vector<char>> body;
 };
 
 void CFileDownloader::Start(const std::string& text, const boost::shared_ptr<IDownloadCallback>& cb) {
   callback = cb;
-  openDeadline = std::chrono::steady_clock::now() + settings_.openTimeLimit;
+  const Clock::time_point now = Clock::now();
+  if (totalTimeLimited_) totalDeadline_ = now + settings_.totalTimeLimit;
+  openDeadline_ = std::min(now + settings_.openTimeLimit, totalDeadline_);
   bool opening = false;
   try {
+    WatchUntil(Due());
     opening = Open(HttpUrl::Parse(text));
   } catch (const std::exception&) {
     return Fail(kDownloadStartFailed);
@@ -108,17 +152,18 @@ bool CFileDownloader::Open(const HttpUrl& target) {
   url = target;
   stream.close();
   socketBuffer.consume(socketBuffer.size());
-  resolver.async_resolve(url.host, url.port,
-                         beast::bind_front_handler(&CFileDownloader::on_resolve, shared_from_this()));
+  auto done = Handler(&CFileDownloader::on_resolve);
+  if (settings_.hostLookup) {
+    settings_.hostLookup(url.host, url.port, done);
+  } else {
+    resolver.async_resolve(url.host, url.port, std::move(done));
+  }
   return true;
 }
 
 void CFileDownloader::on_resolve(error_code ec, const tcp::resolver::results_type& hosts) {
-  // The stream's deadline watches only the stream's operations; name resolution is held to it here.
-  if (!ec && std::chrono::steady_clock::now() >= openDeadline) ec = beast::error::timeout;
   if (ec) return Fail(kDownloadOpenFailed);
-  stream.expires_at(openDeadline);
-  stream.async_connect(hosts, beast::bind_front_handler(&CFileDownloader::on_connect, shared_from_this()));
+  stream.async_connect(hosts, Handler(&CFileDownloader::on_connect));
 }
 
 void CFileDownloader::on_connect(error_code ec, const tcp::endpoint&) {
@@ -126,17 +171,15 @@ void CFileDownloader::on_connect(error_code ec, const tcp::endpoint&) {
   request = http::request<http::empty_body>(http::verb::get, url.target, 11);
   request.set(http::field::host, HostField(url));
   request.set(http::field::user_agent, kUserAgent);
-  http::async_write(stream, request,
-                    beast::bind_front_handler(&CFileDownloader::on_write, shared_from_this()));
+  http::async_write(stream, request, Handler(&CFileDownloader::on_write));
 }
 
 void CFileDownloader::on_write(error_code ec, std::size_t) {
   if (ec) return Fail(kDownloadOpenFailed);
   parser.emplace();
   parser->header_limit(kHeaderLimit);
-  parser->body_limit(boost::none);  // AppendToBody limits what is kept
-  http::async_read_header(stream, socketBuffer, *parser,
-                          beast::bind_front_handler(&CFileDownloader::on_read, shared_from_this()));
+  parser->body_limit(boost::none);  // on_read_body limits what is kept
+  http::async_read_header(stream, socketBuffer, *parser, Handler(&CFileDownloader::on_read));
 }
 
 void CFileDownloader::on_read(error_code ec, std::size_t) {
@@ -145,20 +188,17 @@ void CFileDownloader::on_read(error_code ec, std::size_t) {
   if (status == 301 || status == 302) return Redirect();
   if (status != 200 && status != 206) return Fail(kDownloadOpenFailed);
 
+  phase_ = Phase::kReading;
   const boost::optional<std::uint64_t> length = parser->content_length();
-  if (length && *length > static_cast<std::uint64_t>(settings_.maxBodyBytes)) {
-    return Fail(kDownloadReadFailed);
-  }
+  if (length && *length > static_cast<std::uint64_t>(maxBodyBytes_)) return Fail(kDownloadReadFailed);
+  lastArrival_ = Clock::now();
+  WatchUntil(Due());
   if (length && *length > 0) {
-    try {
-      body->reserve(static_cast<std::size_t>(*length));
-    } catch (const std::exception&) {
-      return Fail(kDownloadReadFailed);
-    }
+    body->reserve(static_cast<std::size_t>(*length));
     total = static_cast<int32_t>(*length);
   }
   callback->OnProgress(0, total);
-  if (parser->is_done()) return callback->OnComplete(body);
+  if (parser->is_done()) return Complete();
   ReadBody(kFirstReadSize);
 }
 
@@ -176,46 +216,67 @@ void CFileDownloader::Redirect() {
 }
 
 void CFileDownloader::ReadBody(std::size_t size) {
-  stream.expires_after(settings_.bodyIdleLimit);
-  parser->get().body().data = buffer;
+  parser->get().body().data = buffer.data();
   parser->get().body().size = size;
   ReadSome();
 }
 
 void CFileDownloader::ReadSome() {
-  http::async_read_some(stream, socketBuffer, *parser,
-                        beast::bind_front_handler(&CFileDownloader::on_read_body, shared_from_this()));
+  http::async_read_some(stream, socketBuffer, *parser, Handler(&CFileDownloader::on_read_body));
 }
 
 void CFileDownloader::on_read_body(error_code ec, std::size_t) {
   // The parser moves the body's write position past the bytes it placed in buffer.
-  const std::size_t bytes = static_cast<std::size_t>(static_cast<char*>(parser->get().body().data) - buffer);
+  const std::size_t bytes =
+      static_cast<std::size_t>(static_cast<char*>(parser->get().body().data) - buffer.data());
   if (ec == http::error::need_buffer) ec = error_code();
   if (ec) return Fail(kDownloadReadFailed);  // the bytes of a failed read are dropped
-  // A chunk header or trailer gave no body bytes yet: read on under the same limit.
+  // A chunk header or trailer gave no body bytes yet: read on.
   if (bytes == 0 && !parser->is_done()) return ReadSome();
 
-  if (!AppendToBody(bytes)) return Fail(kDownloadReadFailed);
+  if (static_cast<int64_t>(received) + static_cast<int64_t>(bytes) > maxBodyBytes_) {
+    return Fail(kDownloadReadFailed);
+  }
+  body->insert(body->end(), buffer.data(), buffer.data() + bytes);
   const bool ended = parser->is_done();
   if (!ended) ReadBody(kReadBufferSize);
   if (bytes != 0) {
+    lastArrival_ = Clock::now();
     received += static_cast<int32_t>(bytes);
     callback->OnProgress(received, total);
   }
-  if (ended) callback->OnComplete(body);
+  if (ended) Complete();
 }
 
-bool CFileDownloader::AppendToBody(std::size_t bytes) {
-  if (static_cast<int64_t>(received) + static_cast<int64_t>(bytes) > settings_.maxBodyBytes) return false;
-  try {
-    body->insert(body->end(), buffer, buffer + bytes);
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
+Clock::time_point CFileDownloader::Due() const {
+  if (phase_ == Phase::kOpening) return openDeadline_;
+  return std::min<Clock::time_point>(lastArrival_ + settings_.bodyIdleLimit, totalDeadline_);
+}
+
+void CFileDownloader::WatchUntil(Clock::time_point due) {
+  watch_.expires_at(due);
+  watch_.async_wait(Handler(&CFileDownloader::on_watch));
+}
+
+void CFileDownloader::on_watch(error_code ec) {
+  if (ec == boost::asio::error::operation_aborted) return;
+  const Clock::time_point due = Due();
+  if (Clock::now() < due) return WatchUntil(due);
+  // Reported here rather than by the operation that Fail ends: a lookup may answer long after its cancel.
+  Fail(PhaseError());
+}
+
+void CFileDownloader::Complete() {
+  watch_.cancel();
+  callback->OnComplete(body);
+  phase_ = Phase::kEnded;
 }
 
 void CFileDownloader::Fail(int32_t code) {
+  if (phase_ == Phase::kEnded) return;
+  phase_ = Phase::kEnded;
+  watch_.cancel();
+  resolver.cancel();
   stream.close();
   if (callback) callback->OnError(code);
 }
@@ -232,15 +293,23 @@ CDownloadManagerImpl::CDownloadManagerImpl(const DownloadSettings& settings) : s
 CDownloadManagerImpl::~CDownloadManagerImpl() { Stop(); }
 
 void CDownloadManagerImpl::DownloadFile(const std::string& url,
-                                        const boost::shared_ptr<IDownloadCallback>& callback) {
+                                        const boost::shared_ptr<IDownloadCallback>& callback,
+                                        const DownloadLimits& limits) {
+  if (stopped_) return callback->OnError(kDownloadStartFailed);  // no worker would ever run it
   EnsureThread();
-  boost::asio::post(ioService, [this, url, callback] {
-    auto downloader = boost::make_shared<CFileDownloader>(ioService, settings_);
+  boost::asio::post(ioService, [this, url, callback, limits] {
+    boost::shared_ptr<CFileDownloader> downloader;
+    try {
+      downloader = boost::make_shared<CFileDownloader>(ioService, settings_, limits);
+    } catch (const std::exception&) {
+      return callback->OnError(kDownloadStartFailed);
+    }
     downloader->Start(url, callback);
   });
 }
 
 void CDownloadManagerImpl::Stop() {
+  stopped_ = true;
   if (!worker) return;
   std::unique_ptr<WorkGuard> guard = std::move(work);
   ioService.stop();
@@ -256,8 +325,8 @@ void CDownloadManagerImpl::EnsureThread() {
 }
 
 void CDownloadManagerImpl::Run() {
-  // A handler that throws (a callback, or memory running out) ends only its own download: the loop goes on,
-  // because an exception leaving the thread would end the program.
+  // A download ends with OnError when one of its handlers throws; what still gets here (an OnError that
+  // throws) must not end the loop, because an exception leaving the thread would end the program.
   for (;;) {
     try {
       ioService.run();

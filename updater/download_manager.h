@@ -10,9 +10,9 @@
 
 // Error codes passed to IDownloadCallback::OnError.
 enum DownloadError : int32_t {
-  kDownloadStartFailed = 1,  // the URL cannot be parsed, or starting the download failed
-  kDownloadReadFailed = 2,   // reading the body failed (also: past the size or idle limit, out of memory)
-  kDownloadOpenFailed = 3,   // connect, request, header, scheme, status, redirects or the open time limit
+  kDownloadStartFailed = 1,  // the URL cannot be parsed, starting the download failed, or the manager stopped
+  kDownloadReadFailed = 2,   // reading the body failed (also: past a size or time limit, out of memory)
+  kDownloadOpenFailed = 3,   // lookup, connect, request, header, scheme, status, redirects or the open limit
 };
 
 class IDownloadCallback {
@@ -25,12 +25,26 @@ class IDownloadCallback {
   virtual void OnProgress(int32_t received, int32_t total) = 0;
 };
 
+// What one download may take. The defaults suit a package: a body as large as the counts can carry, and
+// no limit on the whole download's time, as its progress shows and the user can cancel it.
+struct DownloadLimits {
+  // Largest body accepted (at most INT32_MAX). A larger announced length fails as soon as the header is
+  // in; a body without one fails as soon as it passes the limit.
+  int64_t maxBodyBytes = INT32_MAX;
+  // Holds the whole download, open and body, to the manager's total time limit: for a download nobody
+  // watches, whose body could otherwise trickle in for ever.
+  bool totalTimeLimited = false;
+};
+
 class CDownloadManager {
  public:
   virtual ~CDownloadManager() = default;
   // Starts one download and returns at once. For each call exactly one of OnComplete and OnError follows,
-  // after zero or more OnProgress calls, unless Stop comes first. Called on the UI thread.
-  virtual void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback) = 0;
+  // after zero or more OnProgress calls, unless Stop comes first. A callback that throws ends its download
+  // with OnError: after an OnProgress, or after an OnComplete, whose result then counts as not taken. After
+  // Stop, OnError(kDownloadStartFailed) comes at once, on the calling thread. Called on the UI thread.
+  virtual void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback,
+                            const DownloadLimits& limits = DownloadLimits()) = 0;
   // Stops the worker and joins it; callbacks still pending are never called. Called on the UI thread.
   virtual void Stop() = 0;
 

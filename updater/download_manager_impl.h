@@ -7,22 +7,34 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include "updater/download_manager.h"
 
+// Finds the addresses of host and port, and calls done with them on the manager's worker thread.
+typedef std::function<void(boost::system::error_code, const boost::asio::ip::tcp::resolver::results_type&)>
+    HostLookupDone;
+typedef std::function<void(const std::string& host, const std::string& port, const HostLookupDone& done)>
+    HostLookup;
+
 struct DownloadSettings {
-  // Limit on connecting, sending the request and receiving the response header (redirects included).
+  // Limit on looking the host up, connecting, sending the request and receiving the response header
+  // (redirects included).
   std::chrono::milliseconds openTimeLimit{std::chrono::seconds(20)};
   // Longest wait for the next body bytes once the header is in; a body that stalls longer fails as a read.
-  // A body that keeps arriving, however slowly, is never cut.
+  // A body that keeps arriving, however slowly, is cut only by the total time limit, where it applies.
   std::chrono::milliseconds bodyIdleLimit{std::chrono::seconds(60)};
-  // Largest body accepted: received and total are 32-bit signed counts.
-  int64_t maxBodyBytes = INT32_MAX;
+  // Limit on a whole download, open and body, for the downloads that ask for it (DownloadLimits).
+  std::chrono::milliseconds totalTimeLimit{std::chrono::minutes(2)};
+  // Stands in for the system's resolver when set; tests use a lookup that answers late.
+  HostLookup hostLookup;
 };
 
 class CDownloadManagerImpl final : public CDownloadManager {
@@ -31,7 +43,9 @@ class CDownloadManagerImpl final : public CDownloadManager {
   // Stops and joins the worker if Stop was not called.
   ~CDownloadManagerImpl() override;
 
-  void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback) override;
+  // The default limits are the interface's.
+  void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback,
+                    const DownloadLimits& limits = DownloadLimits()) override;
   void Stop() override;
 
  private:
@@ -44,4 +58,5 @@ class CDownloadManagerImpl final : public CDownloadManager {
   boost::asio::io_context ioService;
   std::unique_ptr<std::thread> worker;
   std::unique_ptr<WorkGuard> work;
+  bool stopped_ = false;
 };

@@ -9,6 +9,13 @@
 #include "updater/update_configs.h"
 #include "updater/update_engine.h"
 
+DownloadLimits CDownloadUpdateXmlCallback::Limits() {
+  DownloadLimits limits;
+  limits.maxBodyBytes = CUpdateXmlConfig::kMaxBodyBytes;
+  limits.totalTimeLimited = true;
+  return limits;
+}
+
 void CDownloadUpdateXmlCallback::OnComplete(const boost::shared_ptr<std::vector<char>>& body) {
   CUpdateEngine* engine = &engine_;
   CUpdateXmlConfig description;

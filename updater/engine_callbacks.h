@@ -17,6 +17,10 @@ class CDownloadUpdateXmlCallback : public IDownloadCallback {
  public:
   CDownloadUpdateXmlCallback(CUpdateEngine& engine, const std::string& url) : engine_(engine), url_(url) {}
 
+  // A description is held in memory whole, and its download shows nothing and cannot be cancelled: its
+  // size and its time are both bounded.
+  static DownloadLimits Limits();
+
   void OnComplete(const boost::shared_ptr<std::vector<char>>& body) override;
   void OnError(int32_t code) override;
   void OnProgress(int32_t received, int32_t total) override {}

@@ -63,7 +63,8 @@ void CUpdateEngine::FetchUpdateXml(const std::string& url) {
   }
   fetchedUrls_.insert(url);
   downloadManager_.DownloadFile(
-      url, boost::shared_ptr<IDownloadCallback>(new CDownloadUpdateXmlCallback(*this, url)));
+      url, boost::shared_ptr<IDownloadCallback>(new CDownloadUpdateXmlCallback(*this, url)),
+      CDownloadUpdateXmlCallback::Limits());
 }
 
 void CUpdateEngine::AddSection(const std::string& ver, const std::vector<std::string>& uris,

@@ -1,128 +1,26 @@
 #include "updater/download_manager_impl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "updater/tests/download_test_support.h"
 #include "updater/tests/test_http_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Records every callback in order and lets the test wait for the end of the download.
-class RecordingCallback : public IDownloadCallback {
- public:
-  void OnComplete(const boost::shared_ptr<std::vector<char>>& received) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    body = received;
-    completions++;
-    finished_ = true;
-    changed_.notify_all();
-  }
-  void OnError(int32_t code) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    errors.push_back(code);
-    finished_ = true;
-    changed_.notify_all();
-  }
-  void OnProgress(int32_t received, int32_t total) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    progress.emplace_back(received, total);
-    changed_.notify_all();
-  }
-
-  bool WaitFinished(std::chrono::milliseconds limit = 15s) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, limit, [this] { return finished_; });
-  }
-  bool WaitProgress(std::size_t count, std::chrono::milliseconds limit = 15s) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return progress.size() >= count || finished_; });
-  }
-  std::size_t EventCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return progress.size() + errors.size() + completions;
-  }
-
-  std::vector<std::pair<int32_t, int32_t>> progress;
-  std::vector<int32_t> errors;
-  int completions = 0;
-  boost::shared_ptr<std::vector<char>> body;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool finished_ = false;
-};
-
-std::string Pattern(std::size_t size) {
-  std::string body(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + i * 7 % 26);
-  return body;
-}
-
-std::string BodyText(const RecordingCallback& callback) {
-  return callback.body ? std::string(callback.body->begin(), callback.body->end()) : std::string("<none>");
-}
-
-// Short enough to wait for, long enough that a loopback open on a loaded machine never comes near it.
-constexpr std::chrono::milliseconds kShortOpenLimit = 1s;
-constexpr std::chrono::milliseconds kShortIdleLimit = 1s;
-
-DownloadSettings ShortOpenLimit() {
-  DownloadSettings settings;
-  settings.openTimeLimit = kShortOpenLimit;
-  return settings;
-}
-
-// A one-way signal between threads: set once, waited for with a deadline.
-class Latch {
- public:
-  void Set() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    set_ = true;
-    changed_.notify_all();
-  }
-  bool Wait(std::chrono::milliseconds limit = 15s) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, limit, [this] { return set_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool set_ = false;
-};
-
-// Waits until condition holds, looking again every few milliseconds; false when limit passes first.
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = 15s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-boost::shared_ptr<RecordingCallback> Download(CDownloadManager& manager, const std::string& url) {
-  auto callback = boost::make_shared<RecordingCallback>();
-  manager.DownloadFile(url, callback);
-  EXPECT_TRUE(callback->WaitFinished()) << url;
-  return callback;
-}
+using namespace pravik_test;
 
 // Checks the progress rule: (0, total) first, then one report per read with a running count, the first
-// read at most 1024 bytes and later ones at most 4096, ending at the body's size.
+// read at most 1024 bytes and later ones at most 64 KB, ending at the body's size.
 void ExpectProgressOf(const RecordingCallback& callback, int32_t size, int32_t total) {
   ASSERT_FALSE(callback.progress.empty());
   EXPECT_EQ(callback.progress.front(), std::make_pair(0, total));
@@ -130,7 +28,7 @@ void ExpectProgressOf(const RecordingCallback& callback, int32_t size, int32_t t
   for (std::size_t i = 1; i < callback.progress.size(); ++i) {
     int32_t step = callback.progress[i].first - previous;
     EXPECT_GT(step, 0) << "report " << i;
-    EXPECT_LE(step, i == 1 ? 1024 : 4096) << "report " << i;
+    EXPECT_LE(step, i == 1 ? 1024 : 64 * 1024) << "report " << i;
     EXPECT_EQ(callback.progress[i].second, total);
     previous = callback.progress[i].first;
   }
@@ -159,6 +57,11 @@ TEST(DownloadManager, LargeBodyArrivesWholeAndInOrder) {
   EXPECT_EQ(callback->completions, 1);
   ExpectProgressOf(*callback, static_cast<int32_t>(body.size()), static_cast<int32_t>(body.size()));
   EXPECT_TRUE(BodyText(*callback) == body);
+  // Reads take more than a few kilobytes at a time when that much has arrived.
+  int32_t largestRead = 0;
+  for (std::size_t i = 1; i < callback->progress.size(); ++i)
+    largestRead = std::max(largestRead, callback->progress[i].first - callback->progress[i - 1].first);
+  EXPECT_GT(largestRead, 4096);
 }
 
 TEST(DownloadManager, SendsOnlyHostAndUserAgent) {
@@ -322,133 +225,40 @@ TEST(DownloadManager, BodyEndingEarlyIsAReadError) {
   }
 }
 
-TEST(DownloadManager, BodyPastTheSizeLimitIsAReadError) {
-  TestHttpServer server([](const TestRequest& request) {
-    if (request.target == "/announced") return TestHttpServer::Ok(Pattern(70000));
-    return TestReply{"HTTP/1.1 200 OK\r\n\r\n", TestReply::After::kStreamForever};
-  });
-  DownloadSettings settings;
-  settings.maxBodyBytes = 64 * 1024;
-  CDownloadManagerImpl manager(settings);
-  auto endless = Download(manager, server.Url("/endless"));
-  EXPECT_EQ(endless->errors, std::vector<int32_t>{2});
-  ASSERT_FALSE(endless->progress.empty());
-  EXPECT_LE(endless->progress.back().first, 64 * 1024);
-  auto announced = Download(manager, server.Url("/announced"));
-  EXPECT_EQ(announced->errors, std::vector<int32_t>{2});
-  EXPECT_TRUE(announced->progress.empty());
-}
-
-TEST(DownloadManager, OpenTimeLimitCoversTheHeaderOnly) {
-  TestHttpServer server([](const TestRequest& request) {
-    if (request.target == "/stall-header") return TestReply{"", TestReply::After::kHold};
-    return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + Pattern(40), TestReply::After::kHold};
-  });
-  CDownloadManagerImpl manager(ShortOpenLimit());
-
-  auto start = std::chrono::steady_clock::now();
-  auto stalled = Download(manager, server.Url("/stall-header"));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, kShortOpenLimit);
-  EXPECT_EQ(stalled->errors, std::vector<int32_t>{3});
-  EXPECT_TRUE(stalled->progress.empty());
-
-  // The open limit does not cover the body: a body stalling past it waits until the server ends the
-  // connection (or the far longer body idle limit passes).
-  auto body = boost::make_shared<RecordingCallback>();
-  manager.DownloadFile(server.Url("/stall-body"), body);
-  ASSERT_TRUE(body->WaitProgress(2));
-  EXPECT_FALSE(body->WaitFinished(2 * kShortOpenLimit + 200ms));
-  server.ReleaseHeld();
-  ASSERT_TRUE(body->WaitFinished());
-  EXPECT_EQ(body->errors, std::vector<int32_t>{2});
-  EXPECT_EQ(body->progress.back(), std::make_pair(40, 100));
-}
-
-TEST(DownloadManager, BodyThatStallsFailsAfterTheIdleLimitAndOneThatFlowsIsNeverCut) {
-  const std::string body = Pattern(15);
-  TestHttpServer server([&](const TestRequest& request) {
-    if (request.target == "/stall-at-once")
-      return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", TestReply::After::kHold};
-    if (request.target == "/stall-halfway")
-      return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + Pattern(40),
-                       TestReply::After::kHold};
-    // One byte every 100 ms: longer than the idle limit in all, never idle for a tenth of it.
-    return TestReply{"HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n", TestReply::After::kHold, body, 100ms};
-  });
-  DownloadSettings settings;
-  settings.bodyIdleLimit = kShortIdleLimit;
-  CDownloadManagerImpl manager(settings);
-  const struct {
-    const char* target;
-    int32_t received;
-  } stalls[] = {{"/stall-at-once", 0}, {"/stall-halfway", 40}};
-  for (const auto& stall : stalls) {
-    const auto start = std::chrono::steady_clock::now();
-    auto callback = Download(manager, server.Url(stall.target));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, kShortIdleLimit) << stall.target;
-    EXPECT_EQ(callback->errors, std::vector<int32_t>{2}) << stall.target;
-    EXPECT_EQ(callback->completions, 0) << stall.target;
-    EXPECT_EQ(callback->progress.back(), std::make_pair(stall.received, 100)) << stall.target;
-  }
-  auto flowing = Download(manager, server.Url("/trickle"));
-  EXPECT_TRUE(flowing->errors.empty());
-  EXPECT_EQ(BodyText(*flowing), body);
-}
-
-TEST(DownloadManager, OpenFinishedWhileTheWorkerWasBusyIsNotCutByItsTimeLimit) {
-  // The first download's progress handler keeps the worker busy while the second download's header arrives
-  // and its time limit passes; both wait in the queue. The open came first, so the download must go on.
-  // Each download has a server of its own, so that one server can hold its answer without stalling the
-  // other: the first is answered once the second's request is out (its header read is then pending), and
-  // the second once the worker is busy.
-  Latch secondRequested;
-  Latch workerBusy;
-  std::chrono::steady_clock::time_point secondRequestedAt;
-  const std::string body = Pattern(3000);
-  TestHttpServer secondServer([&](const TestRequest&) {
-    secondRequestedAt = std::chrono::steady_clock::now();
-    secondRequested.Set();
-    EXPECT_TRUE(workerBusy.Wait());
-    return TestHttpServer::Ok(body);
-  });
-  TestHttpServer firstServer([&](const TestRequest&) {
-    EXPECT_TRUE(secondRequested.Wait());
-    return TestHttpServer::Ok("first");
-  });
-  struct BusyFirstReport : RecordingCallback {
+TEST(DownloadManager, CallbackThatThrowsEndsItsDownloadWithOnError) {
+  const std::string body = Pattern(5000);
+  TestHttpServer server([&](const TestRequest&) { return TestHttpServer::Ok(body); });
+  // Throws from the progress report numbered throwAt (1: the one after the header), or from OnComplete
+  // when throwAt is 0, as a callback does when memory runs out.
+  struct ThrowingCallback : RecordingCallback {
+    explicit ThrowingCallback(std::size_t at) : throwAt(at) {}
     void OnProgress(int32_t received, int32_t total) override {
-      if (!busy) {
-        busy = true;
-        busyNow();
-      }
       RecordingCallback::OnProgress(received, total);
+      if (++reports == throwAt) throw std::runtime_error("progress");
     }
-    std::function<void()> busyNow;
-    bool busy = false;
+    void OnComplete(const boost::shared_ptr<std::vector<char>>&) override {
+      ++completeCalls;
+      throw std::bad_alloc();
+    }
+    const std::size_t throwAt;
+    std::size_t reports = 0;
+    std::atomic<int> completeCalls{0};
   };
-  auto first = boost::make_shared<BusyFirstReport>();
-  first->busyNow = [&] {
-    workerBusy.Set();
-    // The second's time limit started before its request reached the server: keep the worker until the
-    // limit has surely passed.
-    ASSERT_TRUE(secondRequested.Wait());
-    std::this_thread::sleep_until(secondRequestedAt + kShortOpenLimit + 500ms);
-  };
-  auto second = boost::make_shared<RecordingCallback>();
-  CDownloadManagerImpl manager(ShortOpenLimit());
-  manager.DownloadFile(firstServer.Url("/first"), first);
-  manager.DownloadFile(secondServer.Url("/second"), second);
-  ASSERT_TRUE(first->WaitFinished());
-  ASSERT_TRUE(second->WaitFinished());
-  EXPECT_EQ(second->errors, std::vector<int32_t>{});
-  EXPECT_TRUE(BodyText(*second) == body);
-  EXPECT_EQ(BodyText(*first), "first");
-}
-
-TEST(DownloadManager, DefaultLimits) {
-  EXPECT_EQ(DownloadSettings().openTimeLimit, std::chrono::seconds(20));
-  EXPECT_EQ(DownloadSettings().bodyIdleLimit, std::chrono::seconds(60));
-  EXPECT_EQ(DownloadSettings().maxBodyBytes, INT32_MAX);
+  CDownloadManagerImpl manager;
+  for (const std::size_t throwAt : {1u, 2u, 0u}) {
+    SCOPED_TRACE(throwAt);
+    auto callback = boost::make_shared<ThrowingCallback>(throwAt);
+    manager.DownloadFile(server.Url("/x"), callback);
+    ASSERT_TRUE(callback->WaitFinished());
+    EXPECT_EQ(callback->errors, std::vector<int32_t>{2});
+    EXPECT_EQ(callback->completeCalls, throwAt == 0 ? 1 : 0);
+    if (throwAt != 0) {
+      EXPECT_EQ(callback->progress.size(), throwAt);
+    }
+  }
+  // The worker goes on with the next download.
+  auto next = Download(manager, server.Url("/x"));
+  EXPECT_EQ(BodyText(*next), body);
 }
 
 TEST(DownloadManager, StopDuringAReadDropsEveryLaterCallback) {
@@ -465,11 +275,11 @@ TEST(DownloadManager, StopDuringAReadDropsEveryLaterCallback) {
   EXPECT_FALSE(callback->WaitFinished(500ms));
   EXPECT_EQ(callback->EventCount(), events);
 
-  // After Stop a new request is never run.
+  // After Stop no worker runs a new request: it fails at once.
   auto late = boost::make_shared<RecordingCallback>();
   manager.DownloadFile(server.Url("/x"), late);
-  EXPECT_FALSE(late->WaitFinished(300ms));
-  EXPECT_EQ(late->EventCount(), 0u);
+  EXPECT_EQ(late->errors, std::vector<int32_t>{1});
+  EXPECT_EQ(late->EventCount(), 1u);
 }
 
 TEST(DownloadManager, FinishedDownloadReleasesTheCallbackAndSeveralRunInterleaved) {

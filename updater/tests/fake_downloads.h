@@ -16,10 +16,12 @@
 // missing from the table fails as an unreachable one does.
 class FakeDownloads : public CDownloadManager {
  public:
-  void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback) override {
+  void DownloadFile(const std::string& url, const boost::shared_ptr<IDownloadCallback>& callback,
+                    const DownloadLimits& limits) override {
     if (onRequest) onRequest(url);
     pending.push_back({url, callback});
     requested.push_back(url);
+    requestedLimits.push_back(limits);
   }
   void Stop() override { stopped = true; }
 
@@ -43,6 +45,7 @@ class FakeDownloads : public CDownloadManager {
   std::map<std::string, std::string> bodies;
   std::function<void(const std::string& url)> onRequest;  // called as each request is made
   std::vector<std::string> requested;
+  std::vector<DownloadLimits> requestedLimits;  // of each request in requested
   bool stopped = false;
 
  private:

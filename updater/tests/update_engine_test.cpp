@@ -441,6 +441,20 @@ TEST_F(UpdateEngineTest, EachSectionIsStoredBeforeTheChainGoesOn) {
   EXPECT_EQ(sectionsAtRequest["http://h/4.xml"], 2u);
 }
 
+TEST_F(UpdateEngineTest, DescriptionsAreBoundedInSizeAndTimeAndPackagesKeepTheDefaults) {
+  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  Run();
+  ASSERT_EQ(downloads_.requested,
+            (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/p2"}));
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(downloads_.requestedLimits[i].maxBodyBytes, 4 * 1024 * 1024) << downloads_.requested[i];
+    EXPECT_TRUE(downloads_.requestedLimits[i].totalTimeLimited) << downloads_.requested[i];
+  }
+  EXPECT_EQ(downloads_.requestedLimits[2].maxBodyBytes, INT32_MAX);
+  EXPECT_FALSE(downloads_.requestedLimits[2].totalTimeLimited);
+}
+
 TEST_F(UpdateEngineTest, DescriptionNamingItselfAsNextIsApplied) {
   Serve("http://h/2.xml", Description("2.0", "http://h/2.xml", {"http://h/p2"}));
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
