@@ -69,7 +69,7 @@ void CFileSystem::LoadBlocks() {
     std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
     for (uint32_t i = 0; i < n; ++i) block[i] = DecodeEntry(&bytes[kEntrySize * i]);
     blocks_[static_cast<uint32_t>(position)] = block;
-    chainTail_ = static_cast<uint32_t>(position);
+    chain_.push_back(static_cast<uint32_t>(position));
     uint8_t next[kNextBlockSize];
     if (stream_->Read(next, kNextBlockSize) != kNextBlockSize) {
       tailLinkDangles_ = true;
