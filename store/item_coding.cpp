@@ -107,19 +107,20 @@ bool InflateInto(const void* data, size_t size, size_t sizeHint, std::string& ou
       in += take;
       inLeft -= take;
     }
-    if (produced == output.size()) {
-      if (produced >= most) return false;  // more than the input can hold, or than an item may
+    // Never past what the input can inflate to, or an item may hold: at that size the stream can still
+    // end (its trailer needs no room), or it makes no progress.
+    if (produced == output.size() && produced < most) {
       output.resize(std::min(most, std::max(2 * produced, kFirstStep)));
     }
-    z.next_out = reinterpret_cast<Bytef*>(&output[produced]);
+    z.next_out = reinterpret_cast<Bytef*>(&output[0] + produced);
     z.avail_out = static_cast<uInt>(std::min(output.size() - produced, kMaxPass));
     const uInt room = z.avail_out;
     const int status = inflate(&z, Z_NO_FLUSH);
     produced += room - z.avail_out;
     if (status == Z_STREAM_END) break;  // bytes behind the stream's end are not part of the item
-    if (status != Z_OK && status != Z_BUF_ERROR) return false;  // damaged data
-    // Room left but no progress, or nothing left to read: the input ran out before the stream ended.
-    if (z.avail_out != 0 && (status == Z_BUF_ERROR || (z.avail_in == 0 && inLeft == 0))) return false;
+    // Damaged data, or no progress possible: the input ran out before the stream ended, or the output
+    // reached its limit.
+    if (status != Z_OK) return false;
   }
   output.resize(produced);
   // An overstated hint would otherwise keep its memory for as long as the item lives.
