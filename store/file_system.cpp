@@ -11,14 +11,6 @@
 
 namespace FSNS {
 
-namespace {
-
-// Deflate never expands data by more than about 1032 to 1, so a hint beyond that is false for sure.
-constexpr uint64_t kMaxInflateRatio = 1032;
-constexpr uint64_t kMaxReserve = 64u << 20;
-
-}  // namespace
-
 CFileSystem::CFileSystem() = default;
 CFileSystem::~CFileSystem() = default;
 
@@ -77,7 +69,7 @@ void CFileSystem::LoadBlocks() {
     std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
     for (uint32_t i = 0; i < n; ++i) block[i] = DecodeEntry(&bytes[kEntrySize * i]);
     blocks_[static_cast<uint32_t>(position)] = block;
-    chainTail_ = static_cast<uint32_t>(position);
+    chain_.push_back(static_cast<uint32_t>(position));
     uint8_t next[kNextBlockSize];
     if (stream_->Read(next, kNextBlockSize) != kNextBlockSize) {
       tailLinkDangles_ = true;
@@ -135,9 +127,8 @@ bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
       return false;
     auto content = std::make_shared<std::string>();
     if (h.method == ITEM_DEFLATED) {
-      // originalSize comes from the file: follow it only as far as the data could possibly inflate.
-      content->reserve(std::min<uint64_t>({h.originalSize, kMaxInflateRatio * h.storedSize, kMaxReserve}));
-      if (!ZlibDecompress(stored.data(), stored.size(), *content)) return false;
+      // originalSize comes from the file: the inflate follows it only as far as the data could inflate.
+      if (!ZlibDecompress(stored.data(), stored.size(), h.originalSize, *content)) return false;
     } else {
       content->swap(stored);
     }

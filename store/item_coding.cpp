@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,14 @@ constexpr size_t kChunk = 4096;
 constexpr int kWindowBits = 15;
 constexpr int kMemLevel = 8;
 constexpr size_t kMaxItemSize = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+// Deflate turns no input byte into more than 1032 output bytes.
+constexpr uint64_t kMaxInflateRatio = 1032;
+// The most made ahead on a size hint alone: beyond it, the output grows as the inflate fills it.
+constexpr size_t kMostAhead = size_t{64} << 20;
+// First output size when the hint gives none, and the most handed to zlib in one pass (its counts are
+// 32-bit).
+constexpr size_t kFirstStep = 64 * 1024;
+constexpr size_t kMaxPass = size_t{1} << 30;
 
 }  // namespace
 
@@ -73,32 +82,50 @@ bool CompressInto(const void* data, size_t size, std::string& output) {
   return true;
 }
 
-bool InflateInto(const void* data, size_t size, std::string& output) {
+// Inflates straight into output, which starts at the size the caller expects and doubles when that was
+// too little. sizeHint comes from the file, so no size goes past what the input could inflate to, and a
+// hint of gigabytes is followed only as far as the output really grows.
+bool InflateInto(const void* data, size_t size, size_t sizeHint, std::string& output) {
   z_stream z{};
   if (inflateInit2(&z, kWindowBits) != Z_OK) return false;
   InflateGuard guard{&z};
+  const size_t most = static_cast<size_t>(std::min<uint64_t>(kMaxInflateRatio * size, kMaxItemSize));
+  const size_t expected = std::min({sizeHint, most, kMostAhead});
+  try {
+    output.resize(expected);
+  } catch (const std::bad_alloc&) {
+    output.resize(std::min(expected, kFirstStep));  // a size the hint overstated may not fit; grow instead
+  }
   const Bytef* in = static_cast<const Bytef*>(data);
-  size_t left = size;
-  unsigned char out[kChunk];
+  size_t inLeft = size;
+  size_t produced = 0;
   while (true) {
-    if (z.avail_in == 0 && left > 0) {
-      const size_t take = left < kChunk ? left : kChunk;
+    if (z.avail_in == 0 && inLeft > 0) {
+      const size_t take = std::min(inLeft, kMaxPass);
       z.next_in = const_cast<Bytef*>(in);
       z.avail_in = static_cast<uInt>(take);
       in += take;
-      left -= take;
+      inLeft -= take;
     }
-    z.next_out = out;
-    z.avail_out = kChunk;
+    // Never past what the input can inflate to, or an item may hold: at that size the stream can still
+    // end (its trailer needs no room), or it makes no progress.
+    if (produced == output.size() && produced < most) {
+      output.resize(std::min(most, std::max(2 * produced, kFirstStep)));
+    }
+    z.next_out = reinterpret_cast<Bytef*>(&output[0] + produced);
+    z.avail_out = static_cast<uInt>(std::min(output.size() - produced, kMaxPass));
+    const uInt room = z.avail_out;
     const int status = inflate(&z, Z_NO_FLUSH);
-    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return false;  // damaged data
-    const size_t produced = kChunk - z.avail_out;
-    if (output.size() + produced > kMaxItemSize) return false;
-    output.append(reinterpret_cast<const char*>(out), produced);
-    if (status == Z_STREAM_END) return true;  // bytes behind the stream's end are not part of the item
-    // No progress possible: the input ran out before the stream ended.
-    if (status == Z_BUF_ERROR || (z.avail_in == 0 && left == 0 && z.avail_out != 0)) return false;
+    produced += room - z.avail_out;
+    if (status == Z_STREAM_END) break;  // bytes behind the stream's end are not part of the item
+    // Damaged data, or no progress possible: the input ran out before the stream ended, or the output
+    // reached its limit.
+    if (status != Z_OK) return false;
   }
+  output.resize(produced);
+  // An overstated hint would otherwise keep its memory for as long as the item lives.
+  if (output.capacity() - produced > produced / 8 + kFirstStep) output.shrink_to_fit();
+  return true;
 }
 
 }  // namespace
@@ -112,10 +139,10 @@ void ZlibCompress(const void* data, size_t size, std::string& output) {
   }
 }
 
-bool ZlibDecompress(const void* data, size_t size, std::string& output) {
+bool ZlibDecompress(const void* data, size_t size, size_t sizeHint, std::string& output) {
   output.clear();
   try {
-    return InflateInto(data, size, output);
+    return InflateInto(data, size, sizeHint, output);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -23,8 +23,10 @@ bool ShouldCompress(const char* name);
 void ZlibCompress(const void* data, size_t size, std::string& output);
 
 // Replaces output with the inflation of one zlib stream. False on any zlib error, on a stream cut short,
-// or when the output would not fit a signed 32-bit size; output is then unspecified.
-bool ZlibDecompress(const void* data, size_t size, std::string& output);
+// or when the output would not fit a signed 32-bit size; output is then unspecified. sizeHint is the
+// output size expected: the output is made that large at once, but never larger than what size bytes
+// can inflate to, nor than 64 MB before the inflate has filled it; a false hint costs time, not memory.
+bool ZlibDecompress(const void* data, size_t size, size_t sizeHint, std::string& output);
 
 // Seconds since 1970-01-01 00:00 UTC, low 32 bits: the time field of a new record.
 uint32_t ItemTimeNow();

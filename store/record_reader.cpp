@@ -106,4 +106,19 @@ bool ReadRecordName(IFileStream& stream, uint64_t offset, std::string& name) {
   }
 }
 
+RecordReach MeasureRecord(IFileStream& stream, uint64_t offset, int64_t& end) {
+  const int64_t position = PositionOf(offset);
+  if (position <= 0) return RecordReach::kUnreadable;
+  const int64_t fileSize = stream.GetSize();
+  if (position + 4 > fileSize) return RecordReach::kPastEnd;
+  Front front;
+  if (!ReadFront(stream, offset, kItemHeaderSize + kNameGuess, front)) {
+    // With a headerSize of 25 or more read, it is the end of the file that cuts the header.
+    return front.headerSize >= kMinRecordHeaderSize ? RecordReach::kPastEnd : RecordReach::kUnreadable;
+  }
+  if (!HeaderEndsWithNul(stream, front)) return RecordReach::kUnreadable;
+  end = position + front.headerSize + FixedFields(front).storedSize;
+  return end > fileSize ? RecordReach::kPastEnd : RecordReach::kInside;
+}
+
 }  // namespace FSNS

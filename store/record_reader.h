@@ -25,4 +25,14 @@ bool RecordHasName(IFileStream& stream, uint64_t offset, const char* name, itemH
 // The name of the record at offset; false (name unchanged) when the record is unreadable.
 bool ReadRecordName(IFileStream& stream, uint64_t offset, std::string& name);
 
+// How far the record at offset reaches, for writers that append behind the end of the file.
+enum class RecordReach {
+  kInside,      // readable, and its data end inside the file (end says where)
+  kPastEnd,     // its header or its data run past the end of the file, or the file ends inside its
+                // headerSize: bytes appended later would become part of it
+  kUnreadable,  // unreadable whatever is appended (headerSize below 25, no NUL, a position before 1)
+};
+// Throws std::bad_alloc when memory runs out.
+RecordReach MeasureRecord(IFileStream& stream, uint64_t offset, int64_t& end);
+
 }  // namespace FSNS

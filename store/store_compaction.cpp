@@ -118,6 +118,12 @@ void CFileSystem::Compact() {
     // A fresh chain of consecutive blocks from 35, filled in slot order, replaces the old one.
     index_.clear();
     blocks_.clear();
+    chain_.clear();
+    // Blocks and records now lie apart, inside the file.
+    recordSpots_.reset();
+    measured_.clear();
+    blockTakesWrites_.clear();
+    readyToAppend_ = true;
     std::vector<uint8_t> bytes(static_cast<size_t>(blockSize), 0);
     for (int64_t b = 0; b < needed; ++b) {
       const int64_t offset = kFirstBlockOffset + b * blockSize;
@@ -130,13 +136,13 @@ void CFileSystem::Compact() {
       }
       StoreU64(&bytes[kEntrySize * n], b + 1 < needed ? static_cast<uint64_t>(offset + blockSize) : 0);
       blocks_[static_cast<uint64_t>(offset)] = block;
-      chainTail_ = static_cast<uint64_t>(offset);
+      blockTakesWrites_[static_cast<uint64_t>(offset)] = true;
+      chain_.push_back(static_cast<uint64_t>(offset));
       stream_->SeekSet(static_cast<int32_t>(offset));
       stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
 
     tailLinkDangles_ = false;  // the fresh chain ends with a nextBlock of 0
-    blocksClearOfRecords_ = true;
 
     // The index follows the new chain. The stream hears of the packed length, but a file stream keeps
     // its length, dead bytes and all.

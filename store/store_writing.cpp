@@ -44,62 +44,61 @@ int64_t CFileSystem::AppendPosition() const {
   return position;
 }
 
-bool CFileSystem::BlocksClearOfRecords() {
-  if (blocksClearOfRecords_) return *blocksClearOfRecords_;
-  const int64_t blockSize = BlockSize(header_.blockEntries);
-  const int64_t fileSize = stream_->GetSize();
-  bool clear = true;
-  for (const auto& [offset, block] : blocks_) {
-    for (uint32_t i = 0; clear && i < header_.blockEntries; ++i) {
-      itemHeader_t header;
-      if (!block[i].IsUsed() || !ReadRecordHeader(*stream_, block[i].itemOffset, header)) continue;
-      const int64_t begin = PositionOf(block[i].itemOffset);
-      const int64_t end = std::min(fileSize, begin + int64_t{header.headerSize} + header.storedSize);
-      // Blocks lie apart in offset order: the last one starting before the record's end is the only one
-      // that can reach into it.
-      const auto after = blocks_.lower_bound(static_cast<uint64_t>(end));
-      clear = after == blocks_.begin() || static_cast<int64_t>(std::prev(after)->first) + blockSize <= begin;
-    }
-  }
-  blocksClearOfRecords_ = clear;
-  return clear;
-}
-
 bool CFileSystem::EndChainAtTail() {
   if (!tailLinkDangles_) return true;
   // The walk at Open stopped at this block; a nextBlock of 0 says so on disk as well.
   const uint8_t zero[kNextBlockSize] = {};
-  stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * header_.blockEntries));
+  stream_->SeekSet(static_cast<int32_t>(chain_.back() + kEntrySize * header_.blockEntries));
   if (stream_->Write(zero, kNextBlockSize) != kNextBlockSize) return false;
   tailLinkDangles_ = false;
   return true;
 }
 
-CFileSystem::Slot CFileSystem::AllocSlot() {
+bool CFileSystem::ReachedTheFile(int64_t end) {
+  stream_->Flush();
+  return stream_->GetSize() >= end;
+}
+
+bool CFileSystem::AllocSlot(Slot& slot) {
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {
     for (uint32_t i = 0; i < n; ++i) {
-      if (!block[i].IsUsed()) return Slot{offset, i};
+      if (block[i].IsUsed()) continue;
+      if (!BlockTakesWrites(offset)) break;  // its free entries lie in a record
+      slot = Slot{offset, i};
+      return true;
     }
   }
-  uint64_t blockOffset = kFirstBlockOffset;
-  if (!blocks_.empty()) {
-    // Linked from the end of the walked chain, so that no block read at Open drops out of a chain that
-    // ran out of offset order.
-    blockOffset = static_cast<uint64_t>(AppendPosition());
+  // Without any block the new one is the first and belongs at 35, where the chain is read from, even when
+  // the file holds unreadable bytes there. Otherwise it is linked from the end of the walked chain, so
+  // that no block read at Open drops out of a chain that ran out of offset order.
+  const uint64_t blockOffset = chain_.empty() ? kFirstBlockOffset : static_cast<uint64_t>(AppendPosition());
+  // The block reaches the file before the link to it, so that a link never names bytes that are not yet
+  // a block.
+  const int64_t blockSize = BlockSize(n);
+  const std::vector<uint8_t> zeros(static_cast<size_t>(blockSize), 0);
+  stream_->SeekSet(static_cast<int32_t>(blockOffset));
+  if (stream_->Write(zeros.data(), static_cast<int32_t>(blockSize)) != blockSize) return false;
+  if (!ReachedTheFile(static_cast<int64_t>(blockOffset) + blockSize)) return false;
+  if (!chain_.empty()) {
+    const int32_t linkPosition = static_cast<int32_t>(chain_.back() + kEntrySize * n);
     uint8_t next[kNextBlockSize];
     StoreU64(next, blockOffset);
-    stream_->SeekSet(static_cast<int32_t>(chainTail_ + kEntrySize * n));
-    stream_->Write(next, kNextBlockSize);
+    stream_->SeekSet(linkPosition);
+    if (stream_->Write(next, kNextBlockSize) != kNextBlockSize) {
+      // Part of a link would name bytes inside the records: the chain ends here again, as far as the file
+      // lets that be written.
+      const uint8_t zero[kNextBlockSize] = {};
+      stream_->SeekSet(linkPosition);
+      stream_->Write(zero, kNextBlockSize);
+      return false;
+    }
   }
-  // Without any block the new one is the first and belongs at 35, where the chain is read from, even when
-  // the file holds unreadable bytes there.
-  stream_->SeekSet(static_cast<int32_t>(blockOffset));
   blocks_[blockOffset] = std::shared_ptr<headerBlockInfo_t[]>(new headerBlockInfo_t[n]);
-  const std::vector<uint8_t> zeros(BlockSize(n), 0);
-  stream_->Write(zeros.data(), static_cast<int32_t>(zeros.size()));
-  chainTail_ = blockOffset;
-  return Slot{blockOffset, 0};
+  blockTakesWrites_[blockOffset] = true;  // behind everything the file held
+  chain_.push_back(blockOffset);
+  slot = Slot{blockOffset, 0};
+  return true;
 }
 
 bool CFileSystem::WriteEntry(const Slot& slot) {
@@ -137,19 +136,26 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     std::string coded;
     bool deflated = false;
     if (!CodeItem(name, data, size, coded, deflated)) return false;
-    const uint32_t n = header_.blockEntries;
-    const int64_t growth =
-        BlockSize(n) + kNextBlockSize + kItemHeaderSize + std::strlen(name) + 1 + int64_t(coded.size());
+    const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
+    const int64_t growth = BlockSize(header_.blockEntries) + kNextBlockSize + recordLength;
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
-    if (!BlocksClearOfRecords() || !EndChainAtTail()) return false;
+    if (!ReadyToAppend()) return false;
 
-    const Slot slot = AllocSlot();
+    Slot slot;
+    if (!AllocSlot(slot)) return false;
+    // The entry is written last, once the record is in the file: an add cut short before that leaves
+    // dead bytes behind the last record, never an entry that names the end of the file.
     const int64_t recordPosition = AppendPosition();
+    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
+    if (!ReachedTheFile(recordPosition + recordLength)) return false;
     headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+    const headerBlockInfo_t before = entry;
     entry.nameCrc = NameCrc(name);
     entry.itemOffset = static_cast<uint64_t>(recordPosition);
-    if (!WriteEntry(slot)) return false;
-    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
+    if (!WriteEntry(slot)) {
+      entry = before;
+      return false;
+    }
     BuildIndex();
     return true;
   } catch (const std::bad_alloc&) {
@@ -160,22 +166,22 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
 bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) {
   if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
   if (!HasOpenStream() || readOnly_) return false;
-  Slot slot;
-  if (!FindSlotOf(name, slot)) return AddItem(name, data, size);
   FlushOnExit flushOnExit{stream_.get()};
   try {
+    // Before the name's slot is looked for: getting ready may free entries.
+    if (!ReadyToAppend()) return false;
+    Slot slot;
+    if (!FindSlotOf(name, slot)) return AddItem(name, data, size);
+    if (!BlockTakesWrites(slot.blockOffset)) return false;
     std::string coded;
     bool deflated = false;
     if (!CodeItem(name, data, size, coded, deflated)) return false;
     const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
     if (stream_->GetSize() + kNextBlockSize + recordLength > kMaxFileSize) return false;
-    if (!BlocksClearOfRecords() || !EndChainAtTail()) return false;
     const int64_t recordPosition = AppendPosition();
     if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
-    // Only a record that reached the file may take the entry over. Output the system refuses (a full disk)
-    // can stay buffered until here; then the file ends short of the record.
-    stream_->Flush();
-    if (stream_->GetSize() < recordPosition + recordLength) return false;
+    // Only a record that reached the file may take the entry over.
+    if (!ReachedTheFile(recordPosition + recordLength)) return false;
     headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
     const headerBlockInfo_t before = entry;
     entry.itemOffset = static_cast<uint64_t>(recordPosition);
@@ -208,9 +214,13 @@ bool CFileSystem::FindSlotOf(const char* name, Slot& slot) {
 
 bool CFileSystem::RemoveItem(const char* name) {
   if (name == nullptr || !HasOpenStream() || readOnly_) return false;
-  if (!BlocksClearOfRecords()) return false;
   Slot slot;
   if (!FindSlotOf(name, slot)) return false;
+  try {
+    if (!BlockTakesWrites(slot.blockOffset)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
   const headerBlockInfo_t before = entry;
   entry.itemOffset = 0;

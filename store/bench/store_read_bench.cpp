@@ -1,51 +1,78 @@
-// How close OpenItem comes to the least work a read of a small deflated item needs: one seek, one read
-// and one inflate of the same deflated bytes from a plain file. Prints, per item size, the time of each
-// and their ratio (floor / OpenItem; 1.0 would mean no overhead at all).
+// How close OpenItem comes to the least work a read of a deflated item needs. Small items: one seek, one
+// read and one inflate of the same deflated bytes from a plain file. One big item: the inflate alone,
+// from memory. Prints the time of each and their ratio (floor / OpenItem; 1.0 would mean no overhead).
 #include <zlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "store/bench/bench_support.h"
 #include "store/file_file_system.h"
 #include "store/item_coding.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using store_bench::MedianMicros;
+using store_bench::SampleText;
 
-// Text that deflates about as well as the version files and rule texts the store holds.
-std::string SampleText(size_t length, unsigned seed) {
-  static const char* const kWords[] = {"<item ", "name=\"", "value", "\"/>\n", "update", "version", "0.",
-                                       "rule",   "mail",    "@",     "pravik", "key",    "=",       "1"};
-  std::string text;
-  unsigned state = seed;
-  while (text.size() < length) {
-    state = state * 1103515245u + 12345u;
-    text += kWords[(state >> 16) % std::size(kWords)];
-    if ((state >> 8) % 5 == 0) text += static_cast<char>('a' + (state >> 20) % 26);
+// The big-item row: OpenItem of one large deflated item against zlib inflating the same deflated bytes
+// from memory into a new buffer, as every read hands out new memory (touching that memory the first time
+// costs as much as inflating into it here). The store's time includes reading the bytes from the file.
+// For comparison, the inflate into a buffer used before is shown too.
+bool BigItemRow(const fs::path& folder) {
+  const size_t size = 64u << 20;
+  const std::string text = SampleText(size, 7);
+  const fs::path path = folder / "big.store";
+  {
+    store_bench::BenchStore store;
+    if (!store.Create(path.c_str()) || !store->AddItem("big.xml", text.data(), int32_t(text.size()))) return false;
   }
-  text.resize(length);
-  return text;
-}
+  std::string deflated;
+  FSNS::ZlibCompress(text.data(), text.size(), deflated);
+  bool floorOk = true;
+  const auto inflateInto = [&](std::vector<unsigned char>& out) {
+    uLongf outLength = static_cast<uLongf>(out.size());
+    floorOk &= uncompress(out.data(), &outLength, reinterpret_cast<const Bytef*>(deflated.data()),
+                          static_cast<uLong>(deflated.size())) == Z_OK &&
+               outLength == size;
+  };
+  const double floor = MedianMicros(
+      [&] {
+        std::vector<unsigned char> out(size);
+        inflateInto(out);
+      },
+      1, 7);
+  std::vector<unsigned char> reused(size);
+  const double warmFloor = MedianMicros([&] { inflateInto(reused); }, 1, 7);
 
-// Median time of one call, in microseconds, over several rounds of many calls.
-double MedianMicros(const std::function<void()>& call, int callsPerRound = 400, int rounds = 15) {
-  std::vector<double> times;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = Clock::now();
-    for (int i = 0; i < callsPerRound; ++i) call();
-    const std::chrono::duration<double, std::micro> took = Clock::now() - start;
-    times.push_back(took.count() / callsPerRound);
+  store_bench::BenchStore store;
+  if (!store.Open(path.c_str(), true)) return false;
+  bool readOk = true;
+  const double open = MedianMicros(
+      [&] {
+        IFileContentItem* item = nullptr;
+        store->OpenItem("big.xml", &item);
+        readOk &= item != nullptr && item->GetSize() == static_cast<int32_t>(size);
+        if (item != nullptr) item->Release();
+      },
+      1, 7);
+  IFileContentItem* item = nullptr;
+  store->OpenItem("big.xml", &item);
+  readOk &= item != nullptr && std::memcmp(item->GetData(), text.data(), size) == 0;
+  if (item != nullptr) item->Release();
+  if (!floorOk || !readOk) {
+    std::printf("the big item did not read back\n");
+    return false;
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::printf("\n%8s %10s %14s %12s %8s %16s\n", "big item", "deflated", "OpenItem(ms)", "inflate(ms)", "ratio",
+              "reused buf(ms)");
+  std::printf("%8zu %10zu %14.1f %12.1f %8.2f %16.1f\n", size, deflated.size(), open / 1000, floor / 1000,
+              floor / open, warmFloor / 1000);
+  return true;
 }
 
 }  // namespace
@@ -117,6 +144,7 @@ int main() {
   }
   items->Close();
   store->Release();
+  const bool big = BigItemRow(folder);
   fs::remove_all(folder);
-  return 0;
+  return big ? 0 : 1;
 }

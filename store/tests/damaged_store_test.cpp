@@ -246,32 +246,66 @@ TEST(DamagedChain, AnItemAppendedWhereACutOffBlockLayStaysIntact) {
   EXPECT_EQ(store.Names().size(), 3u);
 }
 
-// A chain that leads into an item's record reads the record's bytes as a header block. Writing an entry or
-// a link there would change that item, so such a store is only read, as Compact already treats it.
+// A chain whose last link leads into an item's record reads the record's bytes as a header block. Writing
+// an entry or a link there would change that item. When that block holds no entry of an item (a link torn
+// on its way to a new block leaves one), the chain is cut in front of it and the store takes adds;
+// otherwise it takes none, as Compact already treats it. Entries in other blocks can still be removed.
 TEST(DamagedChain, ABlockInsideARecordIsNeverWritten) {
-  TempFolder folder;
-  const fs::path path = folder.File(L"overlap.store");
-  const std::string zeros(200, '\0');
-  {
+  const size_t dataOfA = 35 + 40 + 24 + 6;  // behind block 1 and a.png's header
+  const size_t recordB = dataOfA + 200;
+  // The block read from a.png's bytes 16 to 56 with entry 0 set.
+  const auto withEntry = [](uint32_t nameCrc, uint64_t itemOffset) {
+    std::string data(200, '\0');
+    FSNS::headerBlockInfo_t entry;
+    entry.nameCrc = nameCrc;
+    entry.itemOffset = itemOffset;
+    FSNS::EncodeEntry(entry, reinterpret_cast<uint8_t*>(&data[16]));
+    return data;
+  };
+  struct Case {
+    const char* what;
+    std::string dataOfA;  // stored as is
+    bool takesAdds;
+  } cases[] = {
+      {"free entries", std::string(200, '\0'), true},
+      // The record nearest below the block is unreadable; a.png, further below, still reaches into it.
+      {"an entry of nothing just below", withEntry(0x1234, dataOfA + 8), true},
+      {"an entry of b.txt", withEntry(FSNS::NameCrc("b.txt"), recordB), false},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const fs::path path = folder.File(L"overlap.store");
+    {
+      Store store;
+      ASSERT_TRUE(store.Create(path, 2));
+      ASSERT_TRUE(store.Add("a.png", c.dataOfA));
+      ASSERT_TRUE(store.Add("b.txt", "bee"));
+    }
+    Bytes bytes = ReadLogical(path);
+    ASSERT_EQ(RecordOf(bytes, 1), recordB);
+    const size_t data = RecordOf(bytes, 0) + 24 + 6;  // behind a.png's header and name
+    StoreU64(&bytes[35 + 2 * 16], data + 16);
+    WriteLogical(path, bytes);
+    {
+      Store store;
+      ASSERT_TRUE(store.Open(path));
+      EXPECT_TRUE(store->RemoveItem("b.txt")) << c.what << ": its entry lies in block 1";
+      EXPECT_EQ(store.Add("c.txt", "goes into a block of its own"), c.takesAdds) << c.what;
+      EXPECT_EQ(store.Add("d.txt", "and so does this one"), c.takesAdds) << c.what;
+    }
     Store store;
-    ASSERT_TRUE(store.Create(path, 2));
-    ASSERT_TRUE(store.Add("a.png", zeros));  // stored as is, so its data reads as free entries
-    ASSERT_TRUE(store.Add("b.txt", "bee"));
+    ASSERT_TRUE(store.Open(path, true));
+    EXPECT_EQ(store.Read("a.png"), c.dataOfA) << c.what;
+    if (!c.takesAdds) {
+      EXPECT_EQ(store.Read("b.txt"), "bee") << c.what << ": through the entry read out of a.png";
+      EXPECT_FALSE(store->Exists("c.txt")) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(store->Exists("b.txt")) << c.what;
+    EXPECT_EQ(store.Read("c.txt"), "goes into a block of its own") << c.what;
+    EXPECT_EQ(store.Read("d.txt"), "and so does this one") << c.what;
+    EXPECT_EQ(store.Names().size(), 3u) << c.what;
   }
-  Bytes bytes = ReadLogical(path);
-  const size_t data = RecordOf(bytes, 0) + 24 + 6;  // behind a.png's header and name
-  StoreU64(&bytes[35 + 2 * 16], data + 16);
-  WriteLogical(path, bytes);
-  {
-    Store store;
-    ASSERT_TRUE(store.Open(path));
-    EXPECT_FALSE(store.Add("c.txt", "would take a free entry inside a.png"));
-    EXPECT_FALSE(store->RemoveItem("b.txt"));
-  }
-  Store store;
-  ASSERT_TRUE(store.Open(path, true));
-  EXPECT_EQ(store.Read("a.png"), zeros);
-  EXPECT_EQ(store.Read("b.txt"), "bee");
 }
 
 // Every byte of a small store overwritten in turn: whatever the result, reading, listing, changing and

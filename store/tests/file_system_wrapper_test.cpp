@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 
 #include "store/tests/allocation_watch.h"
@@ -131,6 +132,38 @@ TEST_F(WrapperTest, ReadThatRunsOutOfMemoryGivesTheItemBack) {
   EXPECT_TRUE(threw);
   EXPECT_EQ(leftBehind, 0);
   EXPECT_TRUE(content.empty());
+}
+
+// originalSize comes from the file. However large it claims the item to be, the read makes nothing larger
+// than what the stored bytes can inflate to (deflate's 1032 to 1), nor than 64 MB ahead of the inflate.
+TEST_F(WrapperTest, AnOriginalSizeOfGigabytesAllocatesNoGigabytes) {
+  std::string noise(100000, '\0');
+  uint32_t state = 7;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  const std::string contents[] = {Text(3000), noise};  // a few stored bytes, and more than 64 KB of them
+  for (const std::string& content : contents) {
+    {
+      Store store;
+      ASSERT_TRUE(store.Create(path));
+      ASSERT_TRUE(store.Add("item.txt", content));
+    }
+    const std::vector<uint8_t> good = ReadLogical(path);
+    const uint32_t storedSize = FSNS::LoadU32(&good[843 + 8]);
+    const size_t most = std::min<size_t>(size_t{1032} * storedSize, size_t{64} << 20);
+    for (uint32_t claimed : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu}) {
+      std::vector<uint8_t> bytes = good;
+      FSNS::StoreU32(&bytes[843 + 16], claimed);
+      WriteLogical(path, bytes);
+      CFileSystemWrapper wrapper;
+      ASSERT_TRUE(wrapper.Open(path.wstring(), 1));
+      std::string read;
+      WatchLargeAllocations(most + 2, 0);  // a string of most bytes takes one more for its NUL
+      const bool ok = wrapper.ReadItem("item.txt", read);
+      EXPECT_EQ(StopWatchingAllocations(), 0) << storedSize << " stored, " << claimed << " claimed";
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(read, content);
+    }
+  }
 }
 
 TEST_F(WrapperTest, NotOpenReportsFalse) {

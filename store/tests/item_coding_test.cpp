@@ -40,17 +40,20 @@ TEST(ShouldCompress, OnlyTheFourExactExtensionsAreStoredAsIs) {
   for (const Case& c : cases) EXPECT_EQ(ShouldCompress(c.name), c.compress) << c.name;
 }
 
-TEST(Zlib, RoundTripsAcrossChunkSizes) {
-  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{100000}}) {
+// The size hint comes from the file: exact, missing, too small or far too large, the output is the same.
+TEST(Zlib, RoundTripsWhateverTheSizeHint) {
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{65536}, size_t{65537}, size_t{300000}}) {
     std::string data(size, '\0');
     for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
     std::string packed;
     ZlibCompress(data.data(), data.size(), packed);
     ASSERT_FALSE(packed.empty()) << size;
     EXPECT_EQ(static_cast<uint8_t>(packed[0]), 0x78) << "zlib header, 32 KB window";
-    std::string unpacked = "old content";
-    ASSERT_TRUE(ZlibDecompress(packed.data(), packed.size(), unpacked)) << size;
-    EXPECT_EQ(unpacked, data);
+    for (size_t hint : {size, size_t{0}, size / 3, size + 1, size_t{0xFFFFFFFFu}}) {
+      std::string unpacked = "old content";
+      ASSERT_TRUE(ZlibDecompress(packed.data(), packed.size(), hint, unpacked)) << size << " " << hint;
+      EXPECT_EQ(unpacked, data) << size << " " << hint;
+    }
   }
 }
 
@@ -69,8 +72,10 @@ TEST(Zlib, RefusesDamagedStreams) {
                                std::string(),
                                std::string(64, '\xFF')};
   for (const std::string& damaged : cases) {
-    std::string out;
-    EXPECT_FALSE(ZlibDecompress(damaged.data(), damaged.size(), out)) << damaged.size();
+    for (size_t hint : {size_t{0}, data.size()}) {
+      std::string out;
+      EXPECT_FALSE(ZlibDecompress(damaged.data(), damaged.size(), hint, out)) << damaged.size();
+    }
   }
 }
 

@@ -124,4 +124,33 @@ TEST(RecordReading, LongHeadersGiveTheSameResults) {
   }
 }
 
+// The first change after Open looks only at the records next to the block it writes into, the chain's
+// last block and the end of the file: its reads do not grow with the items, nor with the blocks.
+TEST(RecordReading, FirstChangeReadsOnlyTheRecordsNextToWhatItWrites) {
+  constexpr int kItems = 200;
+  constexpr int kBlocks = 10;
+  TempFolder folder;
+  const fs::path path = folder.File(L"many.store");
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, kItems / kBlocks));
+    for (int i = 0; i < kItems; ++i) ASSERT_TRUE(store.Add("item" + std::to_string(i) + ".txt", Text(100)));
+  }
+  const struct {
+    const char* what;
+    std::function<bool(WatchedStore&)> change;
+  } changes[] = {
+      {"AddItem", [](WatchedStore& store) { return store.AddItem("new.txt", "new", 3); }},
+      {"RemoveItem", [](WatchedStore& store) { return store.RemoveItem("item107.txt"); }},
+      {"ReplaceItem", [](WatchedStore& store) { return store.ReplaceItem("item107.txt", "new", 3); }},
+  };
+  for (const auto& c : changes) {
+    WatchedStore store;
+    ASSERT_TRUE(store.Open(path, false)) << c.what;
+    const int reads = store.stream().reads;
+    ASSERT_TRUE(c.change(store)) << c.what;
+    EXPECT_LE(store.stream().reads - reads, 4) << c.what;
+  }
+}
+
 }  // namespace

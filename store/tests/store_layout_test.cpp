@@ -56,7 +56,7 @@ TEST(StoreLayout, WorkedExampleByteForByte) {
   EXPECT_EQ(std::vector<uint8_t>(b.begin() + 864, b.begin() + 867), std::vector<uint8_t>(3, 0));
   EXPECT_EQ(std::string(b.begin() + 867, b.begin() + 878), std::string("update.xml", 11));
   std::string inflated;
-  ASSERT_TRUE(FSNS::ZlibDecompress(&b[878], storedSize, inflated));
+  ASSERT_TRUE(FSNS::ZlibDecompress(&b[878], storedSize, 300, inflated));
   EXPECT_EQ(inflated, content);
 }
 

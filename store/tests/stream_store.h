@@ -1,7 +1,8 @@
 // A store over a stream that the test watches: it counts what the engine reads and can be told to let
-// writes fail, as on a full disk.
+// writes fail, as on a full disk, or to fail as a full disk does behind the C runtime's buffer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,13 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
   int seeks = 0;
   // Bytes that may still be written; a write beyond them writes only what is left. Negative: no limit.
   int64_t writeRoom = -1;
+  // A file-size limit met through the C runtime's buffer: a write that reaches past it is taken whole,
+  // only what lies below the limit reaches the file, and the next Flush fails, after which the stream's
+  // length and position are the file's again. Negative: no limit.
+  int64_t sizeLimit = -1;
+  int failedFlushes = 0;
 
-  int32_t GetSize() override { return file_->GetSize(); }
+  int32_t GetSize() override { return held_ ? heldLength_ : file_->GetSize(); }
   int32_t Read(void* buffer, int32_t count) override {
     ++reads;
     const int32_t got = file_->Read(buffer, count);
@@ -39,21 +45,41 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
   void SeekSet(int32_t offset) override {
     ++seeks;
     file_->SeekSet(offset);
+    if (held_) heldPosition_ = offset;
   }
-  int32_t Tell() override { return file_->Tell(); }
+  int32_t Tell() override { return held_ ? heldPosition_ : file_->Tell(); }
   int32_t Write(const void* data, int32_t count) override {
     if (writeRoom >= 0 && count > writeRoom) count = static_cast<int32_t>(writeRoom);
+    const int64_t position = Tell();
+    if (sizeLimit >= 0 && count > 0 && position + count > sizeLimit) {
+      const int64_t fits = std::max<int64_t>(0, sizeLimit - position);
+      if (fits > 0) file_->Write(data, static_cast<int32_t>(fits));
+      held_ = true;
+      heldPosition_ = static_cast<int32_t>(position + count);
+      heldLength_ = std::max(heldLength_, std::max(file_->GetSize(), heldPosition_));
+      return count;
+    }
     const int32_t written = file_->Write(data, count);
     if (writeRoom >= 0) writeRoom -= written;
+    if (held_) heldPosition_ += written;
     return written;
   }
   void SetSize(int32_t size) override { file_->SetSize(size); }
-  void Flush() override { file_->Flush(); }
+  void Flush() override {
+    file_->Flush();
+    if (!held_) return;
+    held_ = false;
+    heldLength_ = 0;
+    ++failedFlushes;
+  }
 
  private:
   friend class pravik::CDestroySelfT<WatchedStream, IFileStream>;
   ~WatchedStream() { file_->DestroySelf(1); }
   IFileStream* file_;
+  bool held_ = false;  // output past sizeLimit waits for the Flush that fails
+  int32_t heldPosition_ = 0;
+  int32_t heldLength_ = 0;
 };
 
 // The engine bound to a WatchedStream over a store file; closed when it goes.

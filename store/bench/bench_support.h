@@ -1,0 +1,82 @@
+// Pieces the store benchmarks share: sample text, a median timer, and a store object held for one scope.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "store/file_file_system.h"
+
+namespace store_bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Text that deflates about as well as the version files and rule texts the store holds.
+inline std::string SampleText(size_t length, unsigned seed) {
+  static const char* const kWords[] = {"<item ", "name=\"", "value", "\"/>\n", "update", "version", "0.",
+                                       "rule",   "mail",    "@",     "pravik", "key",    "=",       "1"};
+  std::string text;
+  unsigned state = seed;
+  while (text.size() < length) {
+    state = state * 1103515245u + 12345u;
+    text += kWords[(state >> 16) % std::size(kWords)];
+    if ((state >> 8) % 5 == 0) text += static_cast<char>('a' + (state >> 20) % 26);
+  }
+  text.resize(length);
+  return text;
+}
+
+// Median time of one call, in microseconds, over several rounds of many calls.
+inline double MedianMicros(const std::function<void()>& call, int callsPerRound = 400, int rounds = 15) {
+  std::vector<double> times;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = Clock::now();
+    for (int i = 0; i < callsPerRound; ++i) call();
+    const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+    times.push_back(took.count() / callsPerRound);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Microseconds one call takes.
+inline double TimeMicros(const std::function<void()>& call) {
+  const auto start = Clock::now();
+  call();
+  const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+  return took.count();
+}
+
+// One store object, closed and released at scope end.
+class BenchStore {
+ public:
+  BenchStore() : store_(FSNS::CreateFileFileSystem()) {}
+  ~BenchStore() {
+    if (items_ != nullptr) items_->Close();
+    if (store_ != nullptr) store_->Release();
+  }
+  BenchStore(const BenchStore&) = delete;
+  BenchStore& operator=(const BenchStore&) = delete;
+
+  bool Create(const wchar_t* path) { return Bind(store_ != nullptr && store_->Create(path, 50)); }
+  bool Open(const wchar_t* path, bool readOnly) { return Bind(store_ != nullptr && store_->Open(path, readOnly)); }
+  IFileSystem* operator->() const { return items_; }
+
+ private:
+  bool Bind(bool ok) {
+    if (ok) items_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
+    return ok && items_ != nullptr;
+  }
+  IFileFileSystem* store_;
+  IFileSystem* items_ = nullptr;
+};
+
+}  // namespace store_bench
