@@ -22,11 +22,7 @@ class HostKernel {
 
   virtual void* Slot0Destroy(unsigned int flags);                        // 0: never deletes
   virtual bool RegisterPlugin(const char* id, PluginFactoryFn factory);  // 1
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
+  PRAVIK_UNUSED_SLOTS(2, 6);
   virtual IMiniComBase* GetService(const char* id);  // 7: borrowed, or null
 
   // Test-facing side.

@@ -17,65 +17,40 @@ class TaskQueue {
 class HintPresenter {
  public:
   virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
+  PRAVIK_UNUSED_SLOTS(1, 7);
   virtual void ShowHint(const wchar_t* text);  // 8
 };
 
 class AppPaths {
  public:
   virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOTS(1, 1);
   virtual const wchar_t* GetDataDir();  // 2
-  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOTS(3, 3);
   virtual const wchar_t* GetAppDir();  // 4
 };
 
 class UiEnvironment {
  public:
   virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOTS(1, 3);
   virtual TaskQueue* GetTaskQueue();  // 4
-  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOTS(5, 5);
   virtual void* GetControlFactory();  // 6
-  PRAVIK_UNUSED_SLOT(7);
-  PRAVIK_UNUSED_SLOT(8);
-  PRAVIK_UNUSED_SLOT(9);
+  PRAVIK_UNUSED_SLOTS(7, 9);
   virtual HintPresenter* GetHintPresenter();  // 10
-  PRAVIK_UNUSED_SLOT(11);
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
+  PRAVIK_UNUSED_SLOTS(11, 13);
   virtual AppPaths* GetAppPaths();  // 14
 };
 
 class UiRoot {
  public:
   virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
+  PRAVIK_UNUSED_SLOTS(1, 7);
   virtual UiEnvironment* GetEnvironment();  // 8
-  PRAVIK_UNUSED_SLOT(9);
-  PRAVIK_UNUSED_SLOT(10);
+  PRAVIK_UNUSED_SLOTS(9, 10);
   virtual void* GetMainForm();  // 11
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
-  PRAVIK_UNUSED_SLOT(14);
-  PRAVIK_UNUSED_SLOT(15);
-  PRAVIK_UNUSED_SLOT(16);
-  PRAVIK_UNUSED_SLOT(17);
-  PRAVIK_UNUSED_SLOT(18);
+  PRAVIK_UNUSED_SLOTS(12, 18);
   virtual void* GetShortcutSwitch();  // 19
 };
 
