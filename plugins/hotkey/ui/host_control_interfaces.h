@@ -37,9 +37,12 @@ class INativeControl : public IMiniComBase {
   ~INativeControl() = default;
 };
 
-// Action interfaces: not counted, valid as long as the control that answered them.
+// Action interfaces: not counted, valid as long as the control that answered them. A control answers each
+// to QueryAction by its kActionName.
 class IEditViewAction {
  public:
+  static constexpr const char* kActionName = "IEditViewAction";
+
   PRAVIK_DESTRUCTOR_SLOT;  // 0
   // 1: the control takes its own reference and calls the callback's slots 4 to 6.
   virtual void SetTextChangedCallback(ITextChangedCallback* callback) = 0;
@@ -50,6 +53,8 @@ class IEditViewAction {
 
 class ISimpleListBoxAction {
  public:
+  static constexpr const char* kActionName = "ISimpleListBoxAction";
+
   PRAVIK_DESTRUCTOR_SLOT;                             // 0
   virtual void AddListItem(INativeControl* row) = 0;  // 1
   PRAVIK_UNUSED_SLOTS(2, 13);
@@ -62,6 +67,8 @@ class ISimpleListBoxAction {
 // Only queried and held; no operation of these is called.
 class IContainerAction {
  public:
+  static constexpr const char* kActionName = "IContainerAction";
+
   PRAVIK_DESTRUCTOR_SLOT;  // 0
 
  protected:
@@ -70,6 +77,8 @@ class IContainerAction {
 
 class ITextViewAction {
  public:
+  static constexpr const char* kActionName = "ITextViewAction";
+
   PRAVIK_DESTRUCTOR_SLOT;  // 0
 
  protected:
