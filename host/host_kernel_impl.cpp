@@ -10,8 +10,6 @@ HostKernel& HostKernel::Kernel() {
   return *kernel;
 }
 
-void* HostKernel::Slot0Destroy(unsigned int) { return this; }
-
 bool HostKernel::RegisterPlugin(const char* id, PluginFactoryFn factory) {
   if (!id) return false;
   std::lock_guard<std::mutex> guard(lock_);

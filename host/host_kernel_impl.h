@@ -1,6 +1,7 @@
 // The stand-in host's kernel: one per process, alive from the first call of Kernel() to process exit. Its
 // table of operations is the host's own, written from what the plug-ins call: slot 1 registers a plug-in
-// factory by id, slot 7 answers a service by id. The other slots exist and do nothing.
+// factory by id, slot 7 answers a service by id. Slot 0 never destroys it; the other slots exist and do
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/destroy_self.h"
 #include "base/slots.h"
 
 class IMiniComBase;
@@ -16,17 +18,12 @@ namespace Oskenar {
 
 using PluginFactoryFn = IMiniComBase* (*)();
 
-class HostKernel {
+class HostKernel : public pravik::CNeverDestroySelfT<HostKernel> {
  public:
   static HostKernel& Kernel();
 
-  virtual void* Slot0Destroy(unsigned int flags);                        // 0: never deletes
   virtual bool RegisterPlugin(const char* id, PluginFactoryFn factory);  // 1
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
+  PRAVIK_UNUSED_SLOTS(2, 6);
   virtual IMiniComBase* GetService(const char* id);  // 7: borrowed, or null
 
   // Test-facing side.

@@ -47,7 +47,7 @@ class NotificationService final : public HostCountedT<NotificationService> {
   ~NotificationService();
 
   virtual int32_t Subscribe(const char* eventName, void* item, int32_t reserved);  // 4
-  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOTS(5, 5);
   virtual void Unsubscribe(void* item);  // 6
 
   int SubscriptionCount(const std::string& eventName);
@@ -92,7 +92,7 @@ class UiLibService final : public HostCountedT<UiLibService> {
   UiLibService();
   ~UiLibService();
 
-  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOTS(4, 4);
   virtual UiRoot* GetUIRoot();  // 5
 
   static UiLibService* Current();

@@ -1,81 +1,53 @@
 // The stand-in UI library service and the process-wide UI objects behind it: root, environment, task
-// queue, hint presenter and application paths.
+// queue, hint presenter and application paths. Those live as long as the process: slot 0 never destroys
+// them.
 #include <deque>
 
+#include "base/destroy_self.h"
 #include "host/raw_slot_call.h"
 #include "host/services_objects.h"
 #include "host/services_test_api.h"
 
 namespace Oskenar {
 
-class TaskQueue {
+class TaskQueue : public pravik::CNeverDestroySelfT<TaskQueue> {
  public:
-  virtual void* Slot0Destroy(unsigned int) { return this; }
   virtual int32_t PostTask(void* task);  // 1
 };
 
-class HintPresenter {
+class HintPresenter : public pravik::CNeverDestroySelfT<HintPresenter> {
  public:
-  virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
+  PRAVIK_UNUSED_SLOTS(1, 7);
   virtual void ShowHint(const wchar_t* text);  // 8
 };
 
-class AppPaths {
+class AppPaths : public pravik::CNeverDestroySelfT<AppPaths> {
  public:
-  virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOTS(1, 1);
   virtual const wchar_t* GetDataDir();  // 2
-  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOTS(3, 3);
   virtual const wchar_t* GetAppDir();  // 4
 };
 
-class UiEnvironment {
+class UiEnvironment : public pravik::CNeverDestroySelfT<UiEnvironment> {
  public:
-  virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOTS(1, 3);
   virtual TaskQueue* GetTaskQueue();  // 4
-  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOTS(5, 5);
   virtual void* GetControlFactory();  // 6
-  PRAVIK_UNUSED_SLOT(7);
-  PRAVIK_UNUSED_SLOT(8);
-  PRAVIK_UNUSED_SLOT(9);
+  PRAVIK_UNUSED_SLOTS(7, 9);
   virtual HintPresenter* GetHintPresenter();  // 10
-  PRAVIK_UNUSED_SLOT(11);
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
+  PRAVIK_UNUSED_SLOTS(11, 13);
   virtual AppPaths* GetAppPaths();  // 14
 };
 
-class UiRoot {
+class UiRoot : public pravik::CNeverDestroySelfT<UiRoot> {
  public:
-  virtual void* Slot0Destroy(unsigned int) { return this; }
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
+  PRAVIK_UNUSED_SLOTS(1, 7);
   virtual UiEnvironment* GetEnvironment();  // 8
-  PRAVIK_UNUSED_SLOT(9);
-  PRAVIK_UNUSED_SLOT(10);
+  PRAVIK_UNUSED_SLOTS(9, 10);
   virtual void* GetMainForm();  // 11
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
-  PRAVIK_UNUSED_SLOT(14);
-  PRAVIK_UNUSED_SLOT(15);
-  PRAVIK_UNUSED_SLOT(16);
-  PRAVIK_UNUSED_SLOT(17);
-  PRAVIK_UNUSED_SLOT(18);
+  PRAVIK_UNUSED_SLOTS(12, 18);
   virtual void* GetShortcutSwitch();  // 19
 };
 

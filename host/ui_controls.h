@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/destroy_self.h"
 #include "base/ref_ptr.h"
 #include "plugins/common/mini_com.h"
 #include "plugins/hotkey/ui/host_control_interfaces.h"
@@ -14,9 +15,8 @@ namespace OskenarUi {
 
 class StandInControl;
 
-class EditAction final : public Orvo::UI::IEditViewAction {
+class EditAction final : public pravik::CNeverDestroySelfT<EditAction, Orvo::UI::IEditViewAction> {
  public:
-  void* DestroySelf(unsigned int) override { return this; }
   void SetTextChangedCallback(Orvo::UI::ITextChangedCallback* callback) override;
 
   pravik::RefPtr<IMiniComBase> callback;
@@ -25,9 +25,8 @@ class EditAction final : public Orvo::UI::IEditViewAction {
 // A list counts its rows unless told not to. A list that does not count them holds plain pointers, as
 // some hosts' lists do, and touches every row it still shows when it is emptied: a row already destroyed
 // at that moment is recorded instead of touched.
-class ListAction final : public Orvo::UI::ISimpleListBoxAction {
+class ListAction final : public pravik::CNeverDestroySelfT<ListAction, Orvo::UI::ISimpleListBoxAction> {
  public:
-  void* DestroySelf(unsigned int) override { return this; }
   void AddListItem(Orvo::UI::INativeControl* row) override;
   void RemoveAllItems() override;
 
@@ -38,15 +37,10 @@ class ListAction final : public Orvo::UI::ISimpleListBoxAction {
   int destroyedRowsTouched = 0;
 };
 
-class ContainerAction final : public Orvo::UI::IContainerAction {
- public:
-  void* DestroySelf(unsigned int) override { return this; }
+class ContainerAction final : public pravik::CNeverDestroySelfT<ContainerAction, Orvo::UI::IContainerAction> {
 };
 
-class TextViewAction final : public Orvo::UI::ITextViewAction {
- public:
-  void* DestroySelf(unsigned int) override { return this; }
-};
+class TextViewAction final : public pravik::CNeverDestroySelfT<TextViewAction, Orvo::UI::ITextViewAction> {};
 
 class StandInControl final : public CBaseMiniComImplT<StandInControl, Orvo::UI::INativeControl> {
  public:

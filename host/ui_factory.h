@@ -6,23 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "base/destroy_self.h"
 #include "plugins/hotkey/ui/host_control_interfaces.h"
 #include "plugins/hotkey/ui/host_shortcut_switch.h"
 
 namespace OskenarUi {
 
-class StandInSwitch final : public Orvo::UI::IShortcutSwitch {
+class StandInSwitch final : public pravik::CNeverDestroySelfT<StandInSwitch, Orvo::UI::IShortcutSwitch> {
  public:
-  void* DestroySelf(unsigned int) override { return this; }
   void SetEnabled(bool enabled) override;
 
   std::vector<int> calls;               // 0 off, 1 on
   std::vector<int> liveControlsAtCall;  // stand-in controls alive at each call
 };
 
-class StandInFactory final : public Orvo::UI::IControlFactory {
+class StandInFactory final : public pravik::CNeverDestroySelfT<StandInFactory, Orvo::UI::IControlFactory> {
  public:
-  void* DestroySelf(unsigned int) override { return this; }
   // A new row by the mode, with the count 0: it lives as long as the caller counts it.
   Orvo::UI::INativeControl* CreateFromLayout(const char* layoutPath) override;
 

@@ -7,12 +7,6 @@
 
 namespace FSNS {
 
-void* CFileFileSystem::DestroySelf(unsigned int flags) {
-  this->~CFileFileSystem();
-  if (flags & 1) ::operator delete(this);
-  return this;
-}
-
 bool CFileFileSystem::Open(const wchar_t* path, bool readOnly) {
   if (used_) return false;
   used_ = true;

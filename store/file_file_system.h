@@ -3,16 +3,16 @@
 // the items and dies with the object.
 #pragma once
 
+#include "base/destroy_self.h"
 #include "store/file_system.h"
 
 namespace FSNS {
 
-class CFileFileSystem final : public IFileFileSystem, public CFileSystem {
+// Slot 0 of either face destroys the whole object.
+class CFileFileSystem final : public pravik::CDestroySelfT<CFileFileSystem, IFileFileSystem, CFileSystem> {
  public:
   CFileFileSystem() = default;
 
-  // Both faces share this slot 0.
-  void* DestroySelf(unsigned int flags) override;
   // Called once per object; a second Open or Create reports false.
   bool Open(const wchar_t* path, bool readOnly) override;
   bool Create(const wchar_t* path, uint16_t blockEntries) override;
@@ -21,6 +21,7 @@ class CFileFileSystem final : public IFileFileSystem, public CFileSystem {
   void* QueryInterface(const char* name) override;
 
  private:
+  friend class pravik::CDestroySelfT<CFileFileSystem, IFileFileSystem, CFileSystem>;
   ~CFileFileSystem() = default;
 
   bool used_ = false;

@@ -16,6 +16,9 @@
 
 namespace FSNS {
 
+// IFileSystem is a virtual base so that a class deriving from this engine and from another interface that
+// reaches IFileSystem too still has exactly one IFileSystem face: the one QueryInterface hands out, whose
+// slot 0 the most derived class supplies.
 class CFileSystem : public virtual IFileSystem {
  public:
   class CFileItemEnum;

@@ -23,13 +23,14 @@ void operator delete(void* memory, std::size_t) noexcept { operator delete(memor
 
 namespace {
 
-// Slot 0, two placeholders, then an operation of its own.
+// Slot 0, a range of placeholders, an operation, a single placeholder, another operation.
 class IProbe {
  public:
-  PRAVIK_DESTRUCTOR_SLOT;          // 0
-  PRAVIK_UNUSED_SLOT(1);           // 1
-  PRAVIK_UNUSED_SLOT(2);           // 2
-  virtual int Answer() const = 0;  // 3
+  PRAVIK_DESTRUCTOR_SLOT;  // 0
+  PRAVIK_UNUSED_SLOTS(1, 3);
+  virtual int Answer() const = 0;  // 4
+  PRAVIK_UNUSED_SLOTS(5, 5);
+  virtual int NextAnswer() const = 0;  // 6
 
  protected:
   ~IProbe() = default;
@@ -39,6 +40,7 @@ class CProbe final : public pravik::CDestroySelfT<CProbe, IProbe> {
  public:
   explicit CProbe(int* destroyed) : destroyed_(destroyed) {}
   int Answer() const override { return 42; }
+  int NextAnswer() const override { return 43; }
 
  private:
   friend class pravik::CDestroySelfT<CProbe, IProbe>;
@@ -61,9 +63,9 @@ class CPlainProbe : public pravik::CDestroySelfT<CPlainProbe> {
 TEST(DestroySelf, OwnOperationsStandBehindSlotZeroAndThePlaceholders) {
   int destroyed = 0;
   CProbe* probe = new CProbe(&destroyed);
-  CallSlot<void>(probe, 1);
-  CallSlot<void>(probe, 2);
-  EXPECT_EQ(CallSlot<int>(probe, 3), 42);
+  for (int placeholder : {1, 2, 3, 5}) CallSlot<void>(probe, placeholder);
+  EXPECT_EQ(CallSlot<int>(probe, 4), 42);
+  EXPECT_EQ(CallSlot<int>(probe, 6), 43);
 
   CPlainProbe* plain = new CPlainProbe(&destroyed);
   EXPECT_EQ(CallSlot<int>(plain, 1), 7);
@@ -92,6 +94,136 @@ TEST(DestroySelf, WithoutTheFlagOnlyTheDestructorRuns) {
   EXPECT_EQ(CallSlot<void*>(plain, 0, 0u), static_cast<void*>(plain));
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(g_lastFreed, nullptr) << "memory the caller owns is left alone";
+}
+
+// Two faces, each with its own slot 0, as a peer holds them.
+class IFirstFace {
+ public:
+  PRAVIK_DESTRUCTOR_SLOT;         // 0
+  virtual int First() const = 0;  // 1
+
+ protected:
+  ~IFirstFace() = default;
+};
+
+class ISecondFace {
+ public:
+  PRAVIK_DESTRUCTOR_SLOT;          // 0
+  virtual int Second() const = 0;  // 1
+
+ protected:
+  ~ISecondFace() = default;
+};
+
+// Reaches its face through a virtual base, so that a class deriving from it and from that face again
+// still has one.
+class CSharedFirstFace : public virtual IFirstFace {
+ public:
+  int First() const override { return 1; }
+
+ protected:
+  ~CSharedFirstFace() = default;
+};
+
+// Counts its destructor runs.
+class CDestroyCounter {
+ public:
+  explicit CDestroyCounter(int* destroyed) : destroyed_(destroyed) {}
+  ~CDestroyCounter() { ++*destroyed_; }
+
+ private:
+  int* destroyed_;
+};
+
+class CTwoFaces final : public pravik::CDestroySelfT<CTwoFaces, IFirstFace, ISecondFace> {
+ public:
+  explicit CTwoFaces(int* destroyed) : counter_(destroyed) {}
+  int First() const override { return 1; }
+  int Second() const override { return 2; }
+
+ private:
+  friend class pravik::CDestroySelfT<CTwoFaces, IFirstFace, ISecondFace>;
+  ~CTwoFaces() = default;
+
+  CDestroyCounter counter_;
+};
+
+class CFacesOverVirtualBase final
+    : public pravik::CDestroySelfT<CFacesOverVirtualBase, ISecondFace, CSharedFirstFace> {
+ public:
+  explicit CFacesOverVirtualBase(int* destroyed) : counter_(destroyed) {}
+  int Second() const override { return 2; }
+
+ private:
+  friend class pravik::CDestroySelfT<CFacesOverVirtualBase, ISecondFace, CSharedFirstFace>;
+  ~CFacesOverVirtualBase() = default;
+
+  CDestroyCounter counter_;
+};
+
+class CLastingFaces final : public pravik::CNeverDestroySelfT<CLastingFaces, IFirstFace, ISecondFace> {
+ public:
+  explicit CLastingFaces(int* destroyed) : counter_(destroyed) {}
+  int First() const override { return 1; }
+  int Second() const override { return 2; }
+
+ private:
+  CDestroyCounter counter_;
+};
+
+// One object and the face a peer holds it by: where slot 0 is called and the answer of the face's slot 1.
+struct HeldObject {
+  const void* object;
+  const void* face;
+  int answer;
+};
+
+template <class Impl>
+HeldObject ByFirstFace(Impl* object) {
+  return {object, static_cast<IFirstFace*>(object), 1};
+}
+
+template <class Impl>
+HeldObject BySecondFace(Impl* object) {
+  return {object, static_cast<ISecondFace*>(object), 2};
+}
+
+TEST(DestroySelf, EveryFaceDestroysAndFreesTheWholeObjectOnce) {
+  struct Case {
+    const char* name;
+    HeldObject (*make)(int* destroyed);
+  };
+  const Case cases[] = {
+      {"first face", [](int* d) { return ByFirstFace(new CTwoFaces(d)); }},
+      {"second face", [](int* d) { return BySecondFace(new CTwoFaces(d)); }},
+      {"virtual base face", [](int* d) { return ByFirstFace(new CFacesOverVirtualBase(d)); }},
+      {"face beside the virtual base", [](int* d) { return BySecondFace(new CFacesOverVirtualBase(d)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int destroyed = 0;
+    const HeldObject held = c.make(&destroyed);
+    EXPECT_EQ(CallSlot<int>(held.face, 1), held.answer) << "slot 0 is one entry in each face";
+    g_lastFreed = nullptr;
+    EXPECT_EQ(CallSlot<void*>(held.face, 0, 1u), held.object);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(g_lastFreed, held.object) << "the whole object is freed, not the face";
+  }
+}
+
+TEST(DestroySelf, AnObjectThatNeverDestroysItselfIgnoresSlotZero) {
+  int destroyed = 0;
+  {
+    CLastingFaces lasting(&destroyed);
+    for (const HeldObject& held : {ByFirstFace(&lasting), BySecondFace(&lasting)}) {
+      EXPECT_EQ(CallSlot<int>(held.face, 1), held.answer);
+      g_lastFreed = nullptr;
+      for (unsigned int flags : {0u, 1u}) EXPECT_EQ(CallSlot<void*>(held.face, 0, flags), held.object);
+      EXPECT_EQ(destroyed, 0);
+      EXPECT_EQ(g_lastFreed, nullptr);
+    }
+  }
+  EXPECT_EQ(destroyed, 1) << "its owner destroys it";
 }
 
 }  // namespace

@@ -12,11 +12,7 @@ class IHostKernel {
  public:
   PRAVIK_DESTRUCTOR_SLOT;                                                  // 0
   virtual bool RegisterPlugin(const char* id, PluginFactory factory) = 0;  // 1: result ignored
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
+  PRAVIK_UNUSED_SLOTS(2, 6);
   virtual IMiniComBase* GetService(const char* id) = 0;  // 7: borrowed, or null
 
  protected:

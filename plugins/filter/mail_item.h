@@ -8,11 +8,7 @@
 
 class IMailItem {
  public:
-  PRAVIK_UNUSED_SLOT(0);  // 0..4: the host's own operations, never called here
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOTS(0, 4);  // the host's own operations, never called here
   // 5: the 8-bit text of a field, or null; copied at once, so its lifetime beyond the call is irrelevant.
   virtual const char* GetTextValue(const char* field) = 0;
   // 6: for "time", the mail's time in seconds since 1970-01-01 00:00 UTC.

@@ -24,7 +24,7 @@ class IPlatformUINotificationService : public IMiniComBase {
  public:
   // The service takes its own reference to the item and keeps it until Unsubscribe. reserved is always 0.
   virtual int32_t Subscribe(const char* eventName, IPlatformNotifyItem* item, int32_t reserved) = 0;  // 4
-  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOTS(5, 5);
   virtual void Unsubscribe(IPlatformNotifyItem* item) = 0;  // 6
 
  protected:

@@ -58,7 +58,7 @@ class IUIRoot;
 // Service "com.pravik.uilib".
 class IUILibService : public IMiniComBase {
  public:
-  PRAVIK_UNUSED_SLOT(4);
+  PRAVIK_UNUSED_SLOTS(4, 4);
   virtual IUIRoot* GetUIRoot() = 0;  // 5
 
  protected:
@@ -68,13 +68,7 @@ class IUILibService : public IMiniComBase {
 class IHintPresenter {
  public:
   PRAVIK_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
+  PRAVIK_UNUSED_SLOTS(1, 7);
   virtual void ShowHint(const wchar_t* text) = 0;  // 8
 
  protected:
@@ -85,9 +79,9 @@ class IHintPresenter {
 class IAppPaths {
  public:
   PRAVIK_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOTS(1, 1);
   virtual const wchar_t* GetDataDir() = 0;  // 2: per-user data
-  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOTS(3, 3);
   virtual const wchar_t* GetAppDir() = 0;  // 4: the client's application folder
 
  protected:
@@ -97,19 +91,13 @@ class IAppPaths {
 class IUIEnvironment {
  public:
   PRAVIK_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
+  PRAVIK_UNUSED_SLOTS(1, 3);
   virtual Services::ITaskQueue* GetTaskQueue() = 0;  // 4
-  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOTS(5, 5);
   virtual IControlFactory* GetControlFactory() = 0;  // 6
-  PRAVIK_UNUSED_SLOT(7);
-  PRAVIK_UNUSED_SLOT(8);
-  PRAVIK_UNUSED_SLOT(9);
+  PRAVIK_UNUSED_SLOTS(7, 9);
   virtual IHintPresenter* GetHintPresenter() = 0;  // 10
-  PRAVIK_UNUSED_SLOT(11);
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
+  PRAVIK_UNUSED_SLOTS(11, 13);
   virtual IAppPaths* GetAppPaths() = 0;  // 14
 
  protected:
@@ -119,24 +107,11 @@ class IUIEnvironment {
 class IUIRoot {
  public:
   PRAVIK_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
+  PRAVIK_UNUSED_SLOTS(1, 7);
   virtual IUIEnvironment* GetEnvironment() = 0;  // 8
-  PRAVIK_UNUSED_SLOT(9);
-  PRAVIK_UNUSED_SLOT(10);
+  PRAVIK_UNUSED_SLOTS(9, 10);
   virtual INativeForm* GetMainForm() = 0;  // 11
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
-  PRAVIK_UNUSED_SLOT(14);
-  PRAVIK_UNUSED_SLOT(15);
-  PRAVIK_UNUSED_SLOT(16);
-  PRAVIK_UNUSED_SLOT(17);
-  PRAVIK_UNUSED_SLOT(18);
+  PRAVIK_UNUSED_SLOTS(12, 18);
   virtual IShortcutSwitch* GetShortcutSwitch() = 0;  // 19: or null
 
  protected:

@@ -83,7 +83,7 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
 };
 
 // The engine bound to a WatchedStream over a store file; closed when it goes.
-class WatchedStore final : public FSNS::CFileSystem {
+class WatchedStore final : public pravik::CDestroySelfT<WatchedStore, FSNS::CFileSystem> {
  public:
   ~WatchedStore() { Close(); }
 
@@ -92,12 +92,6 @@ class WatchedStore final : public FSNS::CFileSystem {
     return OpenStore(std::unique_ptr<IFileStream, StreamDeleter>(stream_), readOnly);
   }
   WatchedStream& stream() { return *stream_; }
-
-  void* DestroySelf(unsigned int flags) override {
-    this->~WatchedStore();
-    if (flags & 1) ::operator delete(this);
-    return this;
-  }
 
  private:
   WatchedStream* stream_ = nullptr;

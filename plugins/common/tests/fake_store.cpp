@@ -1,13 +1,14 @@
 #include "plugins/common/tests/fake_store.h"
 
+#include "base/destroy_self.h"
+
 FakeStoreState g_fakeStore;
 
 namespace {
 
-class FakeItem final : public IFileContentItem {
+class FakeItem final : public pravik::CNeverDestroySelfT<FakeItem, IFileContentItem> {
  public:
   explicit FakeItem(const FakeStoreState::Item& item) : item_(item) {}
-  void* DestroySelf(unsigned int) override { return this; }
   void Release() override {
     ++g_fakeStore.itemReleases;
     delete this;
@@ -20,9 +21,8 @@ class FakeItem final : public IFileContentItem {
   FakeStoreState::Item item_;
 };
 
-class FakeItems final : public IFileSystem {
+class FakeItems final : public pravik::CNeverDestroySelfT<FakeItems, IFileSystem> {
  public:
-  void* DestroySelf(unsigned int) override { return this; }
   void Close() override { ++g_fakeStore.closes; }
   bool OpenItem(const char* name, IFileContentItem** item) override {
     auto it = g_fakeStore.items.find(name);
@@ -36,9 +36,8 @@ class FakeItems final : public IFileSystem {
   bool RemoveItem(const char*) override { return false; }
 };
 
-class FakeFileFileSystem final : public IFileFileSystem {
+class FakeFileFileSystem final : public pravik::CNeverDestroySelfT<FakeFileFileSystem, IFileFileSystem> {
  public:
-  void* DestroySelf(unsigned int) override { return this; }
   bool Open(const wchar_t* path, bool readOnly) override {
     ++g_fakeStore.opens;
     g_fakeStore.lastPath = path;

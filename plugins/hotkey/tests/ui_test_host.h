@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/destroy_self.h"
 #include "host/raw_slot_call.h"
 #include "host/services_test_api.h"
 #include "host/ui_test_api.h"
@@ -139,9 +140,8 @@ inline std::ostream& operator<<(std::ostream& out, const Notification& n) {
 }
 
 // The host's change listener, counted, recording each call.
-class RecordingListener : public IHotKeyChangeListener {
+class RecordingListener : public pravik::CNeverDestroySelfT<RecordingListener, IHotKeyChangeListener> {
  public:
-  void* DestroySelf(unsigned int) override { return this; }
   int32_t AddRef() override { return ++count; }
   int32_t Release() override { return --count; }
   bool QueryInterface(int32_t, int32_t) override { return false; }

@@ -29,6 +29,12 @@ class CBaseControl {
   // Takes a reference to the new callback (if any), then releases the one held in that place before.
   void SetCallback(int index, IMiniComBase* callback);
   IMiniComBase* GetCallback(int index) const { return callbacks_[index].get(); }
+  // The control's action interface Action, or null without a control or such an action. Borrowed: valid
+  // as long as the control.
+  template <class Action>
+  Action* QueryActionAs() const {
+    return control_ == nullptr ? nullptr : static_cast<Action*>(control_->QueryAction(Action::kActionName));
+  }
 
   pravik::RefPtr<IMiniComBase> callbacks_[kCallbackSlots];
   Orvo::UI::INativeControl* control_ = nullptr;

@@ -29,9 +29,7 @@ CEditView::~CEditView() {
 }
 
 void CEditView::OnAttached() {
-  editAction_ = control_ == nullptr
-                    ? nullptr
-                    : static_cast<Orvo::UI::IEditViewAction*>(control_->QueryAction("IEditViewAction"));
+  editAction_ = QueryActionAs<Orvo::UI::IEditViewAction>();
   if (editAction_ == nullptr) return;
 
   pravik::RefPtr<TextChangedCallbackImpl> previous =

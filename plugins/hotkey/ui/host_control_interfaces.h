@@ -18,52 +18,18 @@ class INativeControl : public IMiniComBase {
  public:
   // 4: an action interface by name, or null. Not counted.
   virtual void* QueryAction(const char* actionName) = 0;
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
-  PRAVIK_UNUSED_SLOT(8);
-  PRAVIK_UNUSED_SLOT(9);
-  PRAVIK_UNUSED_SLOT(10);
+  PRAVIK_UNUSED_SLOTS(5, 10);
   // 11: a child by name, or null.
   virtual INativeControl* FindChild(const char* childName) = 0;
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
-  PRAVIK_UNUSED_SLOT(14);
-  PRAVIK_UNUSED_SLOT(15);
-  PRAVIK_UNUSED_SLOT(16);
-  PRAVIK_UNUSED_SLOT(17);
+  PRAVIK_UNUSED_SLOTS(12, 17);
   // 18: hands the control a named look; its meaning is the host's.
   virtual void ApplyStyleName(const char* styleName) = 0;
-  PRAVIK_UNUSED_SLOT(19);
-  PRAVIK_UNUSED_SLOT(20);
-  PRAVIK_UNUSED_SLOT(21);
-  PRAVIK_UNUSED_SLOT(22);
+  PRAVIK_UNUSED_SLOTS(19, 22);
   // 23: the control copies the text.
   virtual void SetText(const wchar_t* text) = 0;
   // 24: owned by the control; copy it at once. May be null.
   virtual const wchar_t* GetText() = 0;
-  PRAVIK_UNUSED_SLOT(25);
-  PRAVIK_UNUSED_SLOT(26);
-  PRAVIK_UNUSED_SLOT(27);
-  PRAVIK_UNUSED_SLOT(28);
-  PRAVIK_UNUSED_SLOT(29);
-  PRAVIK_UNUSED_SLOT(30);
-  PRAVIK_UNUSED_SLOT(31);
-  PRAVIK_UNUSED_SLOT(32);
-  PRAVIK_UNUSED_SLOT(33);
-  PRAVIK_UNUSED_SLOT(34);
-  PRAVIK_UNUSED_SLOT(35);
-  PRAVIK_UNUSED_SLOT(36);
-  PRAVIK_UNUSED_SLOT(37);
-  PRAVIK_UNUSED_SLOT(38);
-  PRAVIK_UNUSED_SLOT(39);
-  PRAVIK_UNUSED_SLOT(40);
-  PRAVIK_UNUSED_SLOT(41);
-  PRAVIK_UNUSED_SLOT(42);
-  PRAVIK_UNUSED_SLOT(43);
-  PRAVIK_UNUSED_SLOT(44);
-  PRAVIK_UNUSED_SLOT(45);
-  PRAVIK_UNUSED_SLOT(46);
+  PRAVIK_UNUSED_SLOTS(25, 46);
   // 47: the control takes its own reference and calls the handler's slot 4 on each click.
   virtual void SetClickHandler(IGuiNotifyEvent* handler) = 0;
 
@@ -71,9 +37,12 @@ class INativeControl : public IMiniComBase {
   ~INativeControl() = default;
 };
 
-// Action interfaces: not counted, valid as long as the control that answered them.
+// Action interfaces: not counted, valid as long as the control that answered them. A control answers each
+// to QueryAction by its kActionName.
 class IEditViewAction {
  public:
+  static constexpr const char* kActionName = "IEditViewAction";
+
   PRAVIK_DESTRUCTOR_SLOT;  // 0
   // 1: the control takes its own reference and calls the callback's slots 4 to 6.
   virtual void SetTextChangedCallback(ITextChangedCallback* callback) = 0;
@@ -84,20 +53,11 @@ class IEditViewAction {
 
 class ISimpleListBoxAction {
  public:
+  static constexpr const char* kActionName = "ISimpleListBoxAction";
+
   PRAVIK_DESTRUCTOR_SLOT;                             // 0
   virtual void AddListItem(INativeControl* row) = 0;  // 1
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
-  PRAVIK_UNUSED_SLOT(6);
-  PRAVIK_UNUSED_SLOT(7);
-  PRAVIK_UNUSED_SLOT(8);
-  PRAVIK_UNUSED_SLOT(9);
-  PRAVIK_UNUSED_SLOT(10);
-  PRAVIK_UNUSED_SLOT(11);
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
+  PRAVIK_UNUSED_SLOTS(2, 13);
   virtual void RemoveAllItems() = 0;  // 14
 
  protected:
@@ -107,6 +67,8 @@ class ISimpleListBoxAction {
 // Only queried and held; no operation of these is called.
 class IContainerAction {
  public:
+  static constexpr const char* kActionName = "IContainerAction";
+
   PRAVIK_DESTRUCTOR_SLOT;  // 0
 
  protected:
@@ -115,6 +77,8 @@ class IContainerAction {
 
 class ITextViewAction {
  public:
+  static constexpr const char* kActionName = "ITextViewAction";
+
   PRAVIK_DESTRUCTOR_SLOT;  // 0
 
  protected:
@@ -124,7 +88,7 @@ class ITextViewAction {
 class IControlFactory {
  public:
   PRAVIK_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_UNUSED_SLOT(1);
+  PRAVIK_UNUSED_SLOTS(1, 1);
   // 2: a new control built from a host layout file, or null. Borrowed: the caller counts it to keep it.
   virtual INativeControl* CreateFromLayout(const char* layoutPath) = 0;
 

@@ -24,52 +24,26 @@ struct NativeKeyEvent {
 // A host form. Counted.
 class INativeForm : public IMiniComBase {
  public:
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOTS(4, 5);
   // 6: the host closes the window; its destruction is reported later through the listeners.
   virtual void CloseWindow(int how) = 0;
   virtual void FormSlot7() = 0;           // 7
   virtual void FormSlot8() = 0;           // 8
   virtual void FormSlot9(int value) = 0;  // 9
-  PRAVIK_UNUSED_SLOT(10);
-  PRAVIK_UNUSED_SLOT(11);
-  PRAVIK_UNUSED_SLOT(12);
-  PRAVIK_UNUSED_SLOT(13);
+  PRAVIK_UNUSED_SLOTS(10, 13);
   // 14, 15: the form holds its own reference from Add to Remove and calls no listener after Remove.
   virtual void AddWindowListener(INativeWindowListener* listener) = 0;
   virtual void RemoveWindowListener(INativeWindowListener* listener) = 0;
-  PRAVIK_UNUSED_SLOT(16);
-  PRAVIK_UNUSED_SLOT(17);
-  PRAVIK_UNUSED_SLOT(18);
-  PRAVIK_UNUSED_SLOT(19);
-  PRAVIK_UNUSED_SLOT(20);
-  PRAVIK_UNUSED_SLOT(21);
+  PRAVIK_UNUSED_SLOTS(16, 21);
   // 22: borrowed, valid while the form lives; null when there is no such control.
   virtual INativeControl* FindControl(const char* controlName) = 0;
-  PRAVIK_UNUSED_SLOT(23);
-  PRAVIK_UNUSED_SLOT(24);
-  PRAVIK_UNUSED_SLOT(25);
-  PRAVIK_UNUSED_SLOT(26);
-  PRAVIK_UNUSED_SLOT(27);
-  PRAVIK_UNUSED_SLOT(28);
-  PRAVIK_UNUSED_SLOT(29);
-  PRAVIK_UNUSED_SLOT(30);
-  PRAVIK_UNUSED_SLOT(31);
-  PRAVIK_UNUSED_SLOT(32);
+  PRAVIK_UNUSED_SLOTS(23, 32);
   virtual void FormSlot33(int value) = 0;  // 33
   virtual int FormSlot34() = 0;            // 34: only zero or not matters
-  PRAVIK_UNUSED_SLOT(35);
-  PRAVIK_UNUSED_SLOT(36);
-  PRAVIK_UNUSED_SLOT(37);
-  PRAVIK_UNUSED_SLOT(38);
-  PRAVIK_UNUSED_SLOT(39);
-  PRAVIK_UNUSED_SLOT(40);
+  PRAVIK_UNUSED_SLOTS(35, 40);
   // 41: an opaque pointer to the plug-in's wrapper; the host never calls through it.
   virtual void SetOwner(void* owner) = 0;
-  PRAVIK_UNUSED_SLOT(42);
-  PRAVIK_UNUSED_SLOT(43);
-  PRAVIK_UNUSED_SLOT(44);
-  PRAVIK_UNUSED_SLOT(45);
+  PRAVIK_UNUSED_SLOTS(42, 45);
   virtual void FormSlot46() = 0;  // 46
 
  protected:

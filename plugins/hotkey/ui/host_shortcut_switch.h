@@ -12,11 +12,7 @@ namespace UI {
 class IShortcutSwitch {
  public:
   PRAVIK_DESTRUCTOR_SLOT;  // 0
-  PRAVIK_UNUSED_SLOT(1);
-  PRAVIK_UNUSED_SLOT(2);
-  PRAVIK_UNUSED_SLOT(3);
-  PRAVIK_UNUSED_SLOT(4);
-  PRAVIK_UNUSED_SLOT(5);
+  PRAVIK_UNUSED_SLOTS(1, 5);
   virtual void SetEnabled(bool enabled) = 0;  // 6: any result is ignored
 
  protected:

@@ -5,18 +5,9 @@
 namespace Vesko {
 namespace UI {
 
-void CControlPanel::OnAttached() {
-  containerAction_ =
-      control_ == nullptr
-          ? nullptr
-          : static_cast<Orvo::UI::IContainerAction*>(control_->QueryAction("IContainerAction"));
-}
+void CControlPanel::OnAttached() { containerAction_ = QueryActionAs<Orvo::UI::IContainerAction>(); }
 
-void CTextView::OnAttached() {
-  textViewAction_ = control_ == nullptr
-                        ? nullptr
-                        : static_cast<Orvo::UI::ITextViewAction*>(control_->QueryAction("ITextViewAction"));
-}
+void CTextView::OnAttached() { textViewAction_ = QueryActionAs<Orvo::UI::ITextViewAction>(); }
 
 }  // namespace UI
 }  // namespace Vesko

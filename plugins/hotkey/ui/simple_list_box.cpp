@@ -4,10 +4,7 @@ namespace Vesko {
 namespace UI {
 
 void CSimpleListBoxWrapper::QueryListAction() {
-  listAction_ =
-      control_ == nullptr
-          ? nullptr
-          : static_cast<Orvo::UI::ISimpleListBoxAction*>(control_->QueryAction("ISimpleListBoxAction"));
+  listAction_ = QueryActionAs<Orvo::UI::ISimpleListBoxAction>();
 }
 
 void CSimpleListBoxWrapper::AddListItem(Orvo::UI::INativeControl* row) {

@@ -61,7 +61,6 @@ std::string Entries(const std::string& text) {
   return joined;
 }
 
-void* CountingListener::Slot0Destroy(unsigned int) { return this; }
 int32_t CountingListener::AddRef() { return ++refs_; }
 int32_t CountingListener::Release() {
   if (--refs_ == 0) ++timesFreed_;

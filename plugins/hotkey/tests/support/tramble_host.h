@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/destroy_self.h"
 #include "base/unique_handles.h"
 #include "host/services_test_api.h"
 #include "plugins/common/mini_com.h"
@@ -34,10 +35,9 @@ std::string Entries(const std::string& text);
 
 // The host's shortcut listener: counts its references, how often they dropped to zero (where a real host
 // object would be gone) and records every OnHotKeyChanged as "view|window|function|key". Its table of
-// operations is the host's: slots 0 to 3 counting, 4 the change.
-class CountingListener {
+// operations is the host's: slots 0 to 3 counting, 4 the change. Slot 0 never destroys it: a test owns it.
+class CountingListener : public pravik::CNeverDestroySelfT<CountingListener> {
  public:
-  virtual void* Slot0Destroy(unsigned int flags);
   virtual int32_t AddRef();
   virtual int32_t Release();
   virtual bool QueryInterface(int32_t, int32_t);
