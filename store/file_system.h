@@ -43,6 +43,7 @@ class CFileSystem : public virtual IFileSystem {
   // Name hash to entry; among equal hashes in slot order.
   using NameIndex = std::multimap<uint32_t, headerBlockInfo_t>;
 
+  // Frees the stream the engine owns. IFileStream has no Release, so its slot 0 is the way to free it.
   struct StreamDeleter {
     void operator()(IFileStream* s) const { s->DestroySelf(1); }
   };
