@@ -2,6 +2,8 @@
 // value type, the value that owns nothing and the call that closes.
 #pragma once
 
+#include <windows.h>
+
 #include <utility>
 
 namespace pravik {
@@ -11,7 +13,8 @@ namespace pravik {
 //   static Type Invalid() noexcept;    the value that owns nothing
 //   static void Close(Type) noexcept;  closes a value other than Invalid()
 // The owner closes what it holds exactly once: when it is destroyed, reset, or moved to. A value equal to
-// Invalid() is never closed.
+// Invalid() is never closed. Closing keeps the thread's last error: `owner.reset(CreateFileW(...))` and a
+// failure check after it read the error of the open, not of the close.
 template <class Traits>
 class UniqueAny {
  public:
@@ -37,7 +40,10 @@ class UniqueAny {
   // Holds value in place of what was held, which is closed after the change.
   void reset(Type value = Traits::Invalid()) noexcept {
     const Type old = std::exchange(value_, value);
-    if (old != Traits::Invalid()) Traits::Close(old);
+    if (old == Traits::Invalid()) return;
+    const DWORD lastError = ::GetLastError();
+    Traits::Close(old);
+    ::SetLastError(lastError);
   }
 
   // Closes what was held and lends out the place of the value, for a call that returns a new value

@@ -12,11 +12,12 @@
 
 namespace pravik {
 
-// Processes, threads, events, pipes: none is null.
-struct KernelHandleTraits {
-  using Type = HANDLE;
+// The traits of a kind whose none is null; close is the call that closes a value.
+template <class T, auto close>
+struct NullIsNoneTraits {
+  using Type = T;
   static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type handle) noexcept { ::CloseHandle(handle); }
+  static void Close(Type value) noexcept { close(value); }
 };
 
 // Files from CreateFileW and snapshots from CreateToolhelp32Snapshot: none is INVALID_HANDLE_VALUE.
@@ -26,31 +27,14 @@ struct FileHandleTraits {
   static void Close(Type handle) noexcept { ::CloseHandle(handle); }
 };
 
-// An opened or created registry key; the predefined roots (HKEY_CURRENT_USER...) are never held.
-struct HkeyTraits {
-  using Type = HKEY;
-  static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type key) noexcept { ::RegCloseKey(key); }
-};
-
-// A library loaded by LoadLibraryW: each owner gives back one load.
-struct HmoduleTraits {
-  using Type = HMODULE;
-  static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type module) noexcept { ::FreeLibrary(module); }
-};
-
-// A C runtime file. Its close result is lost; a writer that must know it closes through release().
-struct FileTraits {
-  using Type = FILE*;
-  static Type Invalid() noexcept { return nullptr; }
-  static void Close(Type file) noexcept { std::fclose(file); }
-};
-
-using UniqueHandle = UniqueAny<KernelHandleTraits>;
+// Processes, threads, events, pipes.
+using UniqueHandle = UniqueAny<NullIsNoneTraits<HANDLE, ::CloseHandle>>;
 using UniqueFileHandle = UniqueAny<FileHandleTraits>;
-using UniqueHkey = UniqueAny<HkeyTraits>;
-using UniqueHmodule = UniqueAny<HmoduleTraits>;
-using UniqueFile = UniqueAny<FileTraits>;
+// An opened or created registry key; the predefined roots (HKEY_CURRENT_USER...) are never held.
+using UniqueHkey = UniqueAny<NullIsNoneTraits<HKEY, ::RegCloseKey>>;
+// A library loaded by LoadLibraryW: each owner gives back one load.
+using UniqueHmodule = UniqueAny<NullIsNoneTraits<HMODULE, ::FreeLibrary>>;
+// A C runtime file. Its close result is lost; a writer that must know it closes through release().
+using UniqueFile = UniqueAny<NullIsNoneTraits<FILE*, std::fclose>>;
 
 }  // namespace pravik

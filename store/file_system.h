@@ -46,6 +46,7 @@ class CFileSystem : public virtual IFileSystem {
   // Name hash to entry; among equal hashes in slot order.
   using NameIndex = std::multimap<uint32_t, headerBlockInfo_t>;
 
+  // Frees the stream the engine owns. IFileStream has no Release, so its slot 0 is the way to free it.
   struct StreamDeleter {
     void operator()(IFileStream* s) const { s->DestroySelf(1); }
   };
@@ -112,8 +113,14 @@ class CFileSystem : public virtual IFileSystem {
     int64_t recordLength;  // header and data
   };
   void MoveBlockDown(int64_t from, int64_t length, int64_t to);
+  // The phases of Compact, in order.
+  std::vector<UsedEntry> GatherUsedEntries() const;
   // Drops entries whose record is unreadable and notes the others' lengths; false when the store is unfit.
   bool CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize);
+  static std::vector<UsedEntry*> InOffsetOrder(std::vector<UsedEntry>& used);
+  void GatherBlocksAtTheFront(const std::vector<UsedEntry*>& byOffset);
+  int64_t PackRecords(const std::vector<UsedEntry*>& byOffset);
+  void WriteFreshChain(const std::vector<UsedEntry>& used);
 
   uint8_t headerExtra_[kHeaderExtraSize] = {};
   NameIndex index_;

@@ -10,7 +10,7 @@
 class CFileSystemWrapper {
  public:
   // Closes the store (when open) before releasing it. Not copied: the store object is held once.
-  virtual ~CFileSystemWrapper() = default;
+  ~CFileSystemWrapper() = default;
 
   // Opens the store read-only for any non-zero readOnly. False when it is already open or the store does
   // not open. A store object left by an earlier failed Open is released first.

@@ -8,13 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "base/unique_release_ptr.h"
 #include "store/store_interfaces.h"
-
-// Gives a content item back to the store that made it.
-struct ContentItemRelease {
-  void operator()(IFileContentItem* item) const { item->Release(); }
-};
-using UniqueContentItem = std::unique_ptr<IFileContentItem, ContentItemRelease>;
 
 class COpenedStore {
  public:
@@ -27,14 +22,14 @@ class COpenedStore {
   // the store opened; the item face is asked for then. The object stays held when its open fails.
   bool Open(CreateFileFileSystemFn factory, const std::wstring& path, bool readOnly) {
     Reset();
-    store_ = factory();
+    store_.reset(factory());
     if (store_ == nullptr || !store_->Open(path.c_str(), readOnly)) return false;
     items_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
     return true;
   }
 
   // Null when nothing is held.
-  IFileFileSystem* Store() const { return store_; }
+  IFileFileSystem* Store() const { return store_.get(); }
   // Null until an Open succeeds, and when the store object has no item face.
   IFileSystem* Items() const { return items_; }
 
@@ -47,7 +42,7 @@ class COpenedStore {
     IFileContentItem* opened = nullptr;
     items_->OpenItem(name.c_str(), &opened);  // only whether an item came out matters
     if (opened == nullptr) return false;
-    const UniqueContentItem item(opened);
+    const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
     if (storedName != nullptr) {
       const char* stored = item->GetName();
       *storedName = stored != nullptr ? stored : "";
@@ -65,10 +60,9 @@ class COpenedStore {
   void Reset() {
     if (items_ != nullptr) items_->Close();
     items_ = nullptr;
-    if (store_ != nullptr) store_->Release();
-    store_ = nullptr;
+    store_.reset();
   }
 
-  IFileFileSystem* store_ = nullptr;
+  pravik::UniqueReleasePtr<IFileFileSystem> store_;
   IFileSystem* items_ = nullptr;
 };

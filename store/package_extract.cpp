@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/ascii_text.h"
+#include "base/unique_release_ptr.h"
 #include "store/file_handle.h"
 #include "store/file_system_wrapper.h"
 #include "store/full_path.h"
@@ -52,20 +53,27 @@ std::wstring TargetPath(const std::wstring& destination, const std::string& name
   return target + Utf8ToUtf16(name);
 }
 
+// The names of the store's items in enumeration order, a name twice where it has two entries; none when no
+// enumerator is produced.
+std::vector<std::string> ItemNames(CFileSystemWrapper& store) {
+  IFileItemEnum* opened = nullptr;
+  store.CreateEnum(&opened);
+  // Given back on every way out, a copy of a name that runs out of memory included.
+  const pravik::UniqueReleasePtr<IFileItemEnum> items(opened);
+  std::vector<std::string> names;
+  while (items != nullptr && !items->IsEnd()) {
+    names.push_back(items->GetName());
+    items->Next();
+  }
+  return names;
+}
+
 }  // namespace
 
 bool ExtractPackage(const std::wstring& storePath, const std::wstring& destination) {
   CFileSystemWrapper store;
   if (!store.Open(storePath, 1)) return false;
-  IFileItemEnum* items = nullptr;
-  store.CreateEnum(&items);
-  if (items == nullptr) return true;
-  std::vector<std::string> names;
-  while (!items->IsEnd()) {
-    names.push_back(items->GetName());
-    items->Next();
-  }
-  items->Release();
+  const std::vector<std::string> names = ItemNames(store);
 
   // Every name is checked before the first file is written.
   for (const std::string& name : names) {

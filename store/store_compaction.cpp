@@ -66,84 +66,106 @@ bool CFileSystem::CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSiz
   return true;
 }
 
-void CFileSystem::Compact() {
-  if (!HasOpenStream() || readOnly_ || blocks_.empty()) return;
+// The used entries, in slot order.
+std::vector<CFileSystem::UsedEntry> CFileSystem::GatherUsedEntries() const {
+  std::vector<UsedEntry> used;
+  for (const auto& [offset, block] : blocks_) {
+    for (uint32_t i = 0; i < header_.blockEntries; ++i) {
+      if (block[i].IsUsed()) used.push_back({block[i], 0});
+    }
+  }
+  return used;
+}
+
+// The order in which the records move: by offset, the low halves as readers seek, which the entries keep
+// from here on. used itself stays in slot order.
+std::vector<CFileSystem::UsedEntry*> CFileSystem::InOffsetOrder(std::vector<UsedEntry>& used) {
+  std::vector<UsedEntry*> byOffset;
+  for (UsedEntry& record : used) {
+    record.entry.itemOffset = static_cast<uint32_t>(record.entry.itemOffset);
+    byOffset.push_back(&record);
+  }
+  std::stable_sort(byOffset.begin(), byOffset.end(), [](const UsedEntry* a, const UsedEntry* b) {
+    return a->entry.itemOffset < b->entry.itemOffset;
+  });
+  return byOffset;
+}
+
+// Every further block goes right behind the first; what lay in between, records included, moves up by one
+// block.
+void CFileSystem::GatherBlocksAtTheFront(const std::vector<UsedEntry*>& byOffset) {
+  const int64_t blockSize = BlockSize(header_.blockEntries);
+  // The records from here up to the next block's old offset are the ones that move up.
+  int64_t gatheredEnd = kFirstBlockOffset + blockSize;
+  for (auto it = std::next(blocks_.begin()); it != blocks_.end(); ++it) {
+    const int64_t from = static_cast<int64_t>(it->first);
+    MoveBlockDown(from, blockSize, kFirstBlockOffset + blockSize);
+    for (UsedEntry* record : byOffset) {
+      const int64_t offset = static_cast<int64_t>(record->entry.itemOffset);
+      if (offset < gatheredEnd) continue;
+      if (offset >= from) break;
+      record->entry.itemOffset += blockSize;
+    }
+    gatheredEnd += blockSize;
+  }
+}
+
+// The records are packed behind all old block positions; returns where the packed records end.
+int64_t CFileSystem::PackRecords(const std::vector<UsedEntry*>& byOffset) {
+  int64_t dataStart =
+      kFirstBlockOffset + static_cast<int64_t>(blocks_.size()) * BlockSize(header_.blockEntries);
+  for (UsedEntry* record : byOffset) {
+    MoveBlockDown(static_cast<int64_t>(record->entry.itemOffset), record->recordLength, dataStart);
+    record->entry.itemOffset = static_cast<uint64_t>(dataStart);
+    dataStart += record->recordLength;
+  }
+  return dataStart;
+}
+
+// A fresh chain of consecutive blocks from 35, filled in slot order, replaces the old one. A store without
+// items keeps one empty block at 35, so that the chain read from there stays valid and a later AddItem's
+// block hangs off it.
+void CFileSystem::WriteFreshChain(const std::vector<UsedEntry>& used) {
   const uint32_t n = header_.blockEntries;
   const int64_t blockSize = BlockSize(n);
-  const int64_t k = static_cast<int64_t>(blocks_.size());
+  const int64_t needed = std::max<int64_t>(1, (int64_t(used.size()) + n - 1) / n);
+  index_.clear();
+  blocks_.clear();
+  chain_.clear();
+  // Blocks and records now lie apart, inside the file.
+  recordSpots_.reset();
+  measured_.clear();
+  blockTakesWrites_.clear();
+  readyToAppend_ = true;
+  std::vector<uint8_t> bytes(static_cast<size_t>(blockSize), 0);
+  for (int64_t b = 0; b < needed; ++b) {
+    const int64_t offset = kFirstBlockOffset + b * blockSize;
+    std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
+    std::fill(bytes.begin(), bytes.end(), 0);
+    for (uint32_t i = 0; i < n; ++i) {
+      const size_t j = static_cast<size_t>(b * n + i);
+      if (j < used.size()) block[i] = used[j].entry;
+      EncodeEntry(block[i], &bytes[kEntrySize * i]);
+    }
+    StoreU64(&bytes[kEntrySize * n], b + 1 < needed ? static_cast<uint64_t>(offset + blockSize) : 0);
+    blocks_[static_cast<uint64_t>(offset)] = block;
+    blockTakesWrites_[static_cast<uint64_t>(offset)] = true;
+    chain_.push_back(static_cast<uint64_t>(offset));
+    stream_->SeekSet(static_cast<int32_t>(offset));
+    stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  tailLinkDangles_ = false;  // the fresh chain ends with a nextBlock of 0
+}
+
+void CFileSystem::Compact() {
+  if (!HasOpenStream() || readOnly_ || blocks_.empty()) return;
   try {
-    // The used entries, gathered in slot order.
-    std::vector<UsedEntry> used;
-    for (const auto& [offset, block] : blocks_) {
-      for (uint32_t i = 0; i < n; ++i) {
-        if (block[i].IsUsed()) used.push_back({block[i], 0});
-      }
-    }
+    std::vector<UsedEntry> used = GatherUsedEntries();
     if (!CompactionIsSafe(used, stream_->GetSize())) return;
-    // Blocks the entries need. A store without items keeps one empty block at 35, so that the chain read
-    // from there stays valid and a later AddItem's block hangs off it.
-    const int64_t needed = std::max<int64_t>(1, (int64_t(used.size()) + n - 1) / n);
-    // Records move in offset order (low halves, as readers seek); used itself stays in slot order.
-    std::vector<UsedEntry*> byOffset;
-    for (UsedEntry& record : used) {
-      record.entry.itemOffset = static_cast<uint32_t>(record.entry.itemOffset);
-      byOffset.push_back(&record);
-    }
-    std::stable_sort(byOffset.begin(), byOffset.end(), [](const UsedEntry* a, const UsedEntry* b) {
-      return a->entry.itemOffset < b->entry.itemOffset;
-    });
-
-    // Every further block goes right behind the first; what lay in between moves up by one block.
-    int64_t t = kFirstBlockOffset + blockSize;
-    for (auto it = std::next(blocks_.begin()); it != blocks_.end(); ++it) {
-      const int64_t s = static_cast<int64_t>(it->first);
-      MoveBlockDown(s, blockSize, kFirstBlockOffset + blockSize);
-      for (UsedEntry* record : byOffset) {
-        const int64_t offset = static_cast<int64_t>(record->entry.itemOffset);
-        if (offset < t) continue;
-        if (offset >= s) break;
-        record->entry.itemOffset += blockSize;
-      }
-      t += blockSize;
-    }
-
-    // The records are packed behind all old block positions.
-    int64_t dataStart = kFirstBlockOffset + k * blockSize;
-    for (UsedEntry* record : byOffset) {
-      MoveBlockDown(static_cast<int64_t>(record->entry.itemOffset), record->recordLength, dataStart);
-      record->entry.itemOffset = static_cast<uint64_t>(dataStart);
-      dataStart += record->recordLength;
-    }
-
-    // A fresh chain of consecutive blocks from 35, filled in slot order, replaces the old one.
-    index_.clear();
-    blocks_.clear();
-    chain_.clear();
-    // Blocks and records now lie apart, inside the file.
-    recordSpots_.reset();
-    measured_.clear();
-    blockTakesWrites_.clear();
-    readyToAppend_ = true;
-    std::vector<uint8_t> bytes(static_cast<size_t>(blockSize), 0);
-    for (int64_t b = 0; b < needed; ++b) {
-      const int64_t offset = kFirstBlockOffset + b * blockSize;
-      std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
-      std::fill(bytes.begin(), bytes.end(), 0);
-      for (uint32_t i = 0; i < n; ++i) {
-        const size_t j = static_cast<size_t>(b * n + i);
-        if (j < used.size()) block[i] = used[j].entry;
-        EncodeEntry(block[i], &bytes[kEntrySize * i]);
-      }
-      StoreU64(&bytes[kEntrySize * n], b + 1 < needed ? static_cast<uint64_t>(offset + blockSize) : 0);
-      blocks_[static_cast<uint64_t>(offset)] = block;
-      blockTakesWrites_[static_cast<uint64_t>(offset)] = true;
-      chain_.push_back(static_cast<uint64_t>(offset));
-      stream_->SeekSet(static_cast<int32_t>(offset));
-      stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-    }
-
-    tailLinkDangles_ = false;  // the fresh chain ends with a nextBlock of 0
-
+    const std::vector<UsedEntry*> byOffset = InOffsetOrder(used);
+    GatherBlocksAtTheFront(byOffset);
+    const int64_t dataStart = PackRecords(byOffset);
+    WriteFreshChain(used);
     // The index follows the new chain. The stream hears of the packed length, but a file stream keeps
     // its length, dead bytes and all.
     BuildIndex();

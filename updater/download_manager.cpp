@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -9,7 +12,6 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/optional.hpp>
 
@@ -49,20 +51,19 @@ std::string HostField(const HttpUrl& url) {
 // redirects included; while reading, the idle limit from the last bytes; and in both, the total limit
 // where it applies. The reads never touch the timer: it is set again only when it fires before its limit
 // has passed, as it does while a body keeps arriving.
-class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
+class CFileDownloader : public std::enable_shared_from_this<CFileDownloader> {
  public:
   CFileDownloader(boost::asio::io_context& io, const DownloadSettings& settings, const DownloadLimits& limits)
-      : resolver(io),
-        stream(io),
+      : resolver_(io),
+        stream_(io),
         watch_(io),
         settings_(settings),
         maxBodyBytes_(std::max<int64_t>(0, std::min<int64_t>(limits.maxBodyBytes, INT32_MAX))),
         totalTimeLimited_(limits.totalTimeLimited),
-        buffer(kReadBufferSize),
-        body(boost::make_shared<std::vector<char>>()) {
-    socketBuffer.reserve(kSocketReadSize);
+        bodyPiece_(kReadBufferSize),
+        body_(boost::make_shared<std::vector<char>>()) {
+    buffer_.reserve(kSocketReadSize);
   }
-  virtual ~CFileDownloader() = default;
 
   void Start(const std::string& url, const boost::shared_ptr<IDownloadCallback>& cb);
 
@@ -90,11 +91,11 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   void on_resolve(error_code ec, const tcp::resolver::results_type& hosts);
   void on_connect(error_code ec, const tcp::endpoint& host);
   void on_write(error_code ec, std::size_t bytes);
-  void on_read(error_code ec, std::size_t bytes);
+  void on_read_header(error_code ec, std::size_t bytes);
   // Follows a 301 or 302 response to its Location.
   void Redirect();
 
-  // Starts the next body read of at most size bytes into buffer.
+  // Starts the next body read of at most size bytes into bodyPiece_.
   void ReadBody(std::size_t size);
   // Goes on with the body read already started.
   void ReadSome();
@@ -110,13 +111,13 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   // Ends the download with OnError, once; what is still pending then ends unheard.
   void Fail(int32_t code);
 
-  tcp::resolver resolver;
-  beast::tcp_stream stream;
-  beast::flat_buffer socketBuffer;
-  http::request<http::empty_body> request;
-  boost::optional<http::response_parser<http::buffer_body>> parser;
-  HttpUrl url;
-  int redirects = 0;
+  tcp::resolver resolver_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;  // bytes from the socket that the parser has not taken yet
+  http::request<http::empty_body> request_;
+  std::optional<http::response_parser<http::buffer_body>> parser_;
+  HttpUrl url_;
+  int redirects_ = 0;
   boost::asio::steady_timer watch_;
   const DownloadSettings& settings_;  // the manager's, which outlives its downloaders
   const int64_t maxBodyBytes_;
@@ -125,15 +126,16 @@ class CFileDownloader : public boost::enable_shared_from_this<CFileDownloader> {
   Clock::time_point openDeadline_;
   Clock::time_point totalDeadline_ = Clock::time_point::max();
   Clock::time_point lastArrival_;  // of the header or the last body bytes: the idle limit runs from it
-  std::vector<char> buffer;
-  int32_t total = 0;
-  int32_t received = 0;
-  boost::shared_ptr<IDownloadCallback> callback;
-  boost::shared_ptr<std::vector<char>> body;
+  std::vector<char> bodyPiece_;    // the parser places each read's body bytes here
+  int32_t total_ = 0;
+  int32_t received_ = 0;
+  // The interface hands both over as boost::shared_ptr.
+  boost::shared_ptr<IDownloadCallback> callback_;
+  boost::shared_ptr<std::vector<char>> body_;
 };
 
 void CFileDownloader::Start(const std::string& text, const boost::shared_ptr<IDownloadCallback>& cb) {
-  callback = cb;
+  callback_ = cb;
   const Clock::time_point now = Clock::now();
   if (totalTimeLimited_) totalDeadline_ = now + settings_.totalTimeLimit;
   openDeadline_ = std::min(now + settings_.openTimeLimit, totalDeadline_);
@@ -149,101 +151,101 @@ void CFileDownloader::Start(const std::string& text, const boost::shared_ptr<IDo
 
 bool CFileDownloader::Open(const HttpUrl& target) {
   if (target.scheme != "http") return false;
-  url = target;
-  stream.close();
-  socketBuffer.consume(socketBuffer.size());
+  url_ = target;
+  stream_.close();
+  buffer_.consume(buffer_.size());
   auto done = Handler(&CFileDownloader::on_resolve);
   if (settings_.hostLookup) {
-    settings_.hostLookup(url.host, url.port, done);
+    settings_.hostLookup(url_.host, url_.port, done);
   } else {
-    resolver.async_resolve(url.host, url.port, std::move(done));
+    resolver_.async_resolve(url_.host, url_.port, std::move(done));
   }
   return true;
 }
 
 void CFileDownloader::on_resolve(error_code ec, const tcp::resolver::results_type& hosts) {
   if (ec) return Fail(kDownloadOpenFailed);
-  stream.async_connect(hosts, Handler(&CFileDownloader::on_connect));
+  stream_.async_connect(hosts, Handler(&CFileDownloader::on_connect));
 }
 
 void CFileDownloader::on_connect(error_code ec, const tcp::endpoint&) {
   if (ec) return Fail(kDownloadOpenFailed);
-  request = http::request<http::empty_body>(http::verb::get, url.target, 11);
-  request.set(http::field::host, HostField(url));
-  request.set(http::field::user_agent, kUserAgent);
-  http::async_write(stream, request, Handler(&CFileDownloader::on_write));
+  request_ = http::request<http::empty_body>(http::verb::get, url_.target, 11);
+  request_.set(http::field::host, HostField(url_));
+  request_.set(http::field::user_agent, kUserAgent);
+  http::async_write(stream_, request_, Handler(&CFileDownloader::on_write));
 }
 
 void CFileDownloader::on_write(error_code ec, std::size_t) {
   if (ec) return Fail(kDownloadOpenFailed);
-  parser.emplace();
-  parser->header_limit(kHeaderLimit);
-  parser->body_limit(boost::none);  // on_read_body limits what is kept
-  http::async_read_header(stream, socketBuffer, *parser, Handler(&CFileDownloader::on_read));
+  parser_.emplace();
+  parser_->header_limit(kHeaderLimit);
+  parser_->body_limit(boost::none);  // on_read_body limits what is kept
+  http::async_read_header(stream_, buffer_, *parser_, Handler(&CFileDownloader::on_read_header));
 }
 
-void CFileDownloader::on_read(error_code ec, std::size_t) {
+void CFileDownloader::on_read_header(error_code ec, std::size_t) {
   if (ec) return Fail(kDownloadOpenFailed);
-  const unsigned status = parser->get().result_int();
+  const unsigned status = parser_->get().result_int();
   if (status == 301 || status == 302) return Redirect();
   if (status != 200 && status != 206) return Fail(kDownloadOpenFailed);
 
   phase_ = Phase::kReading;
-  const boost::optional<std::uint64_t> length = parser->content_length();
+  const boost::optional<std::uint64_t> length = parser_->content_length();
   if (length && *length > static_cast<std::uint64_t>(maxBodyBytes_)) return Fail(kDownloadReadFailed);
   lastArrival_ = Clock::now();
   WatchUntil(Due());
   if (length && *length > 0) {
-    body->reserve(static_cast<std::size_t>(*length));
-    total = static_cast<int32_t>(*length);
+    body_->reserve(static_cast<std::size_t>(*length));
+    total_ = static_cast<int32_t>(*length);
   }
-  callback->OnProgress(0, total);
-  if (parser->is_done()) return Complete();
+  callback_->OnProgress(0, total_);
+  if (parser_->is_done()) return Complete();
   ReadBody(kFirstReadSize);
 }
 
 void CFileDownloader::Redirect() {
-  const auto location = parser->get().find(http::field::location);
-  if (location == parser->get().end() || ++redirects > kMaxRedirects) return Fail(kDownloadOpenFailed);
+  const auto location = parser_->get().find(http::field::location);
+  if (location == parser_->get().end() || ++redirects_ > kMaxRedirects) return Fail(kDownloadOpenFailed);
   HttpUrl next;
   try {
-    next = url.Resolve(std::string(location->value()));
+    next = url_.Resolve(std::string(location->value()));
   } catch (const std::exception&) {
     return Fail(kDownloadOpenFailed);
   }
-  parser.reset();
+  parser_.reset();
   if (!Open(next)) Fail(kDownloadOpenFailed);
 }
 
 void CFileDownloader::ReadBody(std::size_t size) {
-  parser->get().body().data = buffer.data();
-  parser->get().body().size = size;
+  parser_->get().body().data = bodyPiece_.data();
+  parser_->get().body().size = size;
   ReadSome();
 }
 
 void CFileDownloader::ReadSome() {
-  http::async_read_some(stream, socketBuffer, *parser, Handler(&CFileDownloader::on_read_body));
+  http::async_read_some(stream_, buffer_, *parser_, Handler(&CFileDownloader::on_read_body));
 }
 
 void CFileDownloader::on_read_body(error_code ec, std::size_t) {
-  // The parser moves the body's write position past the bytes it placed in buffer.
+  // The parser moves the body's write position past the bytes it placed in bodyPiece_.
   const std::size_t bytes =
-      static_cast<std::size_t>(static_cast<char*>(parser->get().body().data) - buffer.data());
+      static_cast<std::size_t>(static_cast<char*>(parser_->get().body().data) - bodyPiece_.data());
   if (ec == http::error::need_buffer) ec = error_code();
   if (ec) return Fail(kDownloadReadFailed);  // the bytes of a failed read are dropped
   // A chunk header or trailer gave no body bytes yet: read on.
-  if (bytes == 0 && !parser->is_done()) return ReadSome();
+  if (bytes == 0 && !parser_->is_done()) return ReadSome();
 
-  if (static_cast<int64_t>(received) + static_cast<int64_t>(bytes) > maxBodyBytes_) {
+  if (static_cast<int64_t>(received_) + static_cast<int64_t>(bytes) > maxBodyBytes_) {
     return Fail(kDownloadReadFailed);
   }
-  body->insert(body->end(), buffer.data(), buffer.data() + bytes);
-  const bool ended = parser->is_done();
+  body_->insert(body_->end(), bodyPiece_.data(), bodyPiece_.data() + bytes);
+  const bool ended = parser_->is_done();
   if (!ended) ReadBody(kReadBufferSize);
   if (bytes != 0) {
     lastArrival_ = Clock::now();
-    received += static_cast<int32_t>(bytes);
-    callback->OnProgress(received, total);
+    received_ += static_cast<int32_t>(bytes);
+    callback_->OnProgress(received_, total_);
   }
   if (ended) Complete();
 }
@@ -268,7 +270,7 @@ void CFileDownloader::on_watch(error_code ec) {
 
 void CFileDownloader::Complete() {
   watch_.cancel();
-  callback->OnComplete(body);
+  callback_->OnComplete(body_);
   phase_ = Phase::kEnded;
 }
 
@@ -276,9 +278,9 @@ void CFileDownloader::Fail(int32_t code) {
   if (phase_ == Phase::kEnded) return;
   phase_ = Phase::kEnded;
   watch_.cancel();
-  resolver.cancel();
-  stream.close();
-  if (callback) callback->OnError(code);
+  resolver_.cancel();
+  stream_.close();
+  if (callback_) callback_->OnError(code);
 }
 
 }  // namespace
@@ -297,10 +299,10 @@ void CDownloadManagerImpl::DownloadFile(const std::string& url,
                                         const DownloadLimits& limits) {
   if (stopped_) return callback->OnError(kDownloadStartFailed);  // no worker would ever run it
   EnsureThread();
-  boost::asio::post(ioService, [this, url, callback, limits] {
-    boost::shared_ptr<CFileDownloader> downloader;
+  boost::asio::post(io_, [this, url, callback, limits] {
+    std::shared_ptr<CFileDownloader> downloader;
     try {
-      downloader = boost::make_shared<CFileDownloader>(ioService, settings_, limits);
+      downloader = std::make_shared<CFileDownloader>(io_, settings_, limits);
     } catch (const std::exception&) {
       return callback->OnError(kDownloadStartFailed);
     }
@@ -310,18 +312,17 @@ void CDownloadManagerImpl::DownloadFile(const std::string& url,
 
 void CDownloadManagerImpl::Stop() {
   stopped_ = true;
-  if (!worker) return;
-  std::unique_ptr<WorkGuard> guard = std::move(work);
-  ioService.stop();
-  worker->join();
-  worker.reset();
+  if (!worker_.joinable()) return;
+  std::optional<WorkGuard> guard = std::exchange(work_, std::nullopt);
+  io_.stop();
+  worker_.join();
   guard.reset();
 }
 
 void CDownloadManagerImpl::EnsureThread() {
-  if (worker) return;
-  work.reset(new WorkGuard(ioService.get_executor()));
-  worker.reset(new std::thread([this] { Run(); }));
+  if (worker_.joinable()) return;
+  work_.emplace(io_.get_executor());
+  worker_ = std::thread([this] { Run(); });
 }
 
 void CDownloadManagerImpl::Run() {
@@ -329,7 +330,7 @@ void CDownloadManagerImpl::Run() {
   // throws) must not end the loop, because an exception leaving the thread would end the program.
   for (;;) {
     try {
-      ioService.run();
+      io_.run();
       return;
     } catch (...) {
     }

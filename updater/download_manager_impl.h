@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,10 +19,10 @@
 #include "updater/download_manager.h"
 
 // Finds the addresses of host and port, and calls done with them on the manager's worker thread.
-typedef std::function<void(boost::system::error_code, const boost::asio::ip::tcp::resolver::results_type&)>
-    HostLookupDone;
-typedef std::function<void(const std::string& host, const std::string& port, const HostLookupDone& done)>
-    HostLookup;
+using HostLookupDone =
+    std::function<void(boost::system::error_code, const boost::asio::ip::tcp::resolver::results_type&)>;
+using HostLookup =
+    std::function<void(const std::string& host, const std::string& port, const HostLookupDone& done)>;
 
 struct DownloadSettings {
   // Limit on looking the host up, connecting, sending the request and receiving the response header
@@ -49,14 +49,15 @@ class CDownloadManagerImpl final : public CDownloadManager {
   void Stop() override;
 
  private:
-  typedef boost::asio::executor_work_guard<boost::asio::io_context::executor_type> WorkGuard;
+  using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
   void EnsureThread();
   void Run();
 
   const DownloadSettings settings_;
-  boost::asio::io_context ioService;
-  std::unique_ptr<std::thread> worker;
-  std::unique_ptr<WorkGuard> work;
+  boost::asio::io_context io_;
+  std::thread worker_;  // not joinable until the first download, and again after Stop
+  // Keeps the worker's run loop waiting for work while it exists.
+  std::optional<WorkGuard> work_;
   bool stopped_ = false;
 };

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "base/ascii_text.h"
+
 namespace {
 
 bool IsSchemeChar(char c) {
@@ -35,8 +37,7 @@ HttpUrl HttpUrl::Parse(const std::string& text) {
   if (!std::isalpha(static_cast<unsigned char>(url.scheme[0])) ||
       !std::all_of(url.scheme.begin(), url.scheme.end(), IsSchemeChar))
     throw std::invalid_argument("bad scheme");
-  std::transform(url.scheme.begin(), url.scheme.end(), url.scheme.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  url.scheme = pravik::ToLowerAscii(url.scheme);
 
   std::string rest = text.substr(colon + 3);
   std::string::size_type fragment = rest.find('#');

@@ -12,10 +12,9 @@
 
 #include "updater/message_loop.h"
 
-class CMainDlg : public CMessageFilter, public CIdleHandler {
+class CMainDlg final : public CMessageFilter, public CIdleHandler {
  public:
   CMainDlg() = default;
-  virtual ~CMainDlg() = default;
   CMainDlg(const CMainDlg&) = delete;
   CMainDlg& operator=(const CMainDlg&) = delete;
 

@@ -18,10 +18,10 @@ extern const wchar_t kTaskWindowClassName[];
 
 typedef boost::function<void()> UiTask;
 
-class CLoopWin {
+class CLoopWin final {
  public:
   CLoopWin() = default;
-  virtual ~CLoopWin();
+  ~CLoopWin();
   CLoopWin(const CLoopWin&) = delete;
   CLoopWin& operator=(const CLoopWin&) = delete;
 

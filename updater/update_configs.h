@@ -47,7 +47,6 @@ class CFileConfigListSection {
 
 class CLocalUpdateXmlConfig {
  public:
-  virtual ~CLocalUpdateXmlConfig() = default;
   virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
   template <typename Archive>
   void Transfer(Archive& archive) {
@@ -63,7 +62,6 @@ class CLocalUpdateXmlConfig {
 
 class CUpdateXmlConfig {
  public:
-  virtual ~CUpdateXmlConfig() = default;
   virtual void Serialize(XmlNS::CXmlSerializer& xml, bool load);
   template <typename Archive>
   void Transfer(Archive& archive) {

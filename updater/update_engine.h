@@ -31,7 +31,6 @@ class CUpdateEngine {
   static constexpr size_t kMaxChainLength = 1000;
 
   explicit CUpdateEngine(CDownloadManager& downloads);
-  virtual ~CUpdateEngine() = default;
   CUpdateEngine(const CUpdateEngine&) = delete;
   CUpdateEngine& operator=(const CUpdateEngine&) = delete;
 

@@ -8,8 +8,6 @@
 
 class CVersionFile {
  public:
-  virtual ~CVersionFile() = default;
-
   // A file or item that cannot be read loads as empty values (true); only text the XML reader rejects, or
   // a bad number in a `file` entry, gives false.
   bool Load(const std::wstring& path);

@@ -8,7 +8,6 @@ class CVersionFileSection {
  public:
   CVersionFileSection(const std::string& ver, const std::vector<std::string>& uris, const std::string& next)
       : ver_(ver), uris_(uris), next_(next) {}
-  virtual ~CVersionFileSection() = default;
 
   const std::string& GetVer() const { return ver_; }
   const std::vector<std::string>& GetUris() const { return uris_; }

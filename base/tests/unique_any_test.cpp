@@ -1,8 +1,11 @@
 // The owner's rules, watched through traits that record every close.
 #include "base/unique_any.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -10,11 +13,15 @@ namespace {
 
 std::vector<int> g_closed;
 
-// -1 owns nothing; every other value, 0 included, is a resource.
+// -1 owns nothing; every other value, 0 included, is a resource. Each close fails and so sets the thread's
+// last error, as CloseHandle does for a handle that is no longer valid.
 struct RecordingTraits {
   using Type = int;
   static Type Invalid() noexcept { return -1; }
-  static void Close(Type value) noexcept { g_closed.push_back(value); }
+  static void Close(Type value) noexcept {
+    g_closed.push_back(value);
+    ::SetLastError(ERROR_INVALID_HANDLE);
+  }
 };
 
 using Owner = pravik::UniqueAny<RecordingTraits>;
@@ -111,6 +118,29 @@ TEST_F(UniqueAnyTest, PutClosesTheOldValueAndOwnsWhatTheCallLeaves) {
   EXPECT_EQ(owner.get(), 4);
   owner.reset();
   EXPECT_EQ(g_closed, (Closed{3, 4}));
+}
+
+// A failed call followed by a close (`owner.reset(CreateFileW(...))` closes the old file after the open
+// failed) must leave the call's error for the check that follows.
+TEST_F(UniqueAnyTest, EveryWayOfClosingKeepsTheThreadsLastError) {
+  const struct {
+    const char* way;
+    std::function<void(Owner&)> close;
+  } ways[] = {
+      {"reset to a new value", [](Owner& owner) { owner.reset(8); }},
+      {"reset to none", [](Owner& owner) { owner.reset(); }},
+      {"put", [](Owner& owner) { owner.put(); }},
+      {"move to", [](Owner& owner) { owner = Owner(8); }},
+      {"destruction", [](Owner& owner) { Owner(owner.release()); }},
+  };
+  for (const auto& way : ways) {
+    g_closed.clear();
+    Owner owner(7);
+    ::SetLastError(ERROR_FILE_NOT_FOUND);
+    way.close(owner);
+    EXPECT_EQ(g_closed, Closed{7}) << way.way;
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << way.way;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_release_ptr.h"
 #include "fuzz/shim/win_shim.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "store/file_file_system.h"
@@ -56,14 +57,13 @@ std::vector<std::string> SplitNames(const std::string& text) {
 }
 
 void BuildPackage(const std::string& path, const std::vector<std::string>& names) {
-  IFileFileSystem* store = FSNS::CreateFileFileSystem();
+  const pravik::UniqueReleasePtr<IFileFileSystem> store(FSNS::CreateFileFileSystem());
   FUZZ_CHECK(store != nullptr && store->Create(shim::FromUtf8(path).c_str(), 4), "no package created");
   auto* items = static_cast<IFileSystem*>(store->QueryInterface("IFileSystem"));
   for (const std::string& name : names) {
     FUZZ_CHECK(items->AddItem(name.c_str(), name.data(), static_cast<int32_t>(name.size())),
                "item not added");
   }
-  store->Release();
 }
 
 // A name that any extraction must write where it says: one plain component.

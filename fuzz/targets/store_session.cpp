@@ -8,12 +8,8 @@
 
 namespace fuzz {
 
-StoreSession::~StoreSession() {
-  if (store_ != nullptr) store_->Release();
-}
-
 bool StoreSession::Open(const std::string& path) {
-  store_ = FSNS::CreateFileFileSystem();
+  store_.reset(FSNS::CreateFileFileSystem());
   FUZZ_CHECK(store_ != nullptr, "no store object");
   if (!store_->Open(shim::FromUtf8(path).c_str(), false)) return false;
   items_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
@@ -23,19 +19,19 @@ bool StoreSession::Open(const std::string& path) {
 
 std::vector<std::string> StoreSession::Names() {
   std::vector<std::string> names;
-  IFileItemEnum* items = nullptr;
-  items_->CreateEnum(&items);
-  FUZZ_CHECK(items != nullptr, "no enumerator");
+  IFileItemEnum* opened = nullptr;
+  items_->CreateEnum(&opened);
+  FUZZ_CHECK(opened != nullptr, "no enumerator");
+  const pravik::UniqueReleasePtr<IFileItemEnum> items(opened);
   for (; !items->IsEnd(); items->Next()) names.push_back(items->GetName());
-  items->Release();
   return names;
 }
 
 Reading StoreSession::Read(const std::string& name) {
   Reading reading;
-  IFileContentItem* item = nullptr;
-  reading.opened = items_->OpenItem(name.c_str(), &item);
-  if (item != nullptr) {
+  IFileContentItem* opened = nullptr;
+  reading.opened = items_->OpenItem(name.c_str(), &opened);
+  if (const pravik::UniqueReleasePtr<IFileContentItem> item{opened}) {
     FUZZ_CHECK(reading.opened, "OpenItem handed out an item but reported failure");
     FUZZ_CHECK(name == item->GetName(), "OpenItem handed out an item of another name");
     reading.hasItem = true;
@@ -43,7 +39,6 @@ Reading StoreSession::Read(const std::string& name) {
     const int32_t size = item->GetSize();
     FUZZ_CHECK(size >= 0 && (size == 0 || data != nullptr), "an item's size and data disagree");
     if (size > 0) reading.content.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    item->Release();
   }
   reading.exists = items_->Exists(name.c_str());
   FUZZ_CHECK(!reading.opened || reading.exists, "an item opened that does not exist");

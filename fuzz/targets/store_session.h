@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_release_ptr.h"
 #include "store/store_interfaces.h"
 
 namespace fuzz {
@@ -28,7 +29,6 @@ using Readings = std::map<std::string, Reading>;
 class StoreSession {
  public:
   StoreSession() = default;
-  ~StoreSession();
   StoreSession(const StoreSession&) = delete;
   StoreSession& operator=(const StoreSession&) = delete;
 
@@ -43,7 +43,7 @@ class StoreSession {
   Readings ReadAll(const Readings& names);
 
  private:
-  IFileFileSystem* store_ = nullptr;
+  pravik::UniqueReleasePtr<IFileFileSystem> store_;
   IFileSystem* items_ = nullptr;
 };
 

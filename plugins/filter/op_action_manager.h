@@ -19,8 +19,6 @@ struct FilterRule {
 
 class COpActionManager {
  public:
-  virtual ~COpActionManager() = default;
-
   // Appends the rules of a JSON text (an array of rule objects) and orders the whole list by ascending
   // priority; rules of equal priority keep their text order. A text that does not parse adds nothing.
   void LoadRules(const std::string& text);

@@ -17,8 +17,6 @@ using LeafCreator = boost::shared_ptr<IBaseOp>(const std::string& left, const st
 
 class COpItemFactory : public CSingletonSupportT<COpItemFactory> {
  public:
-  virtual ~COpItemFactory() = default;
-
   // A later registration of the same name replaces the earlier one.
   void RegisterField(const std::string& name, boost::function<LeafCreator> creator);
 

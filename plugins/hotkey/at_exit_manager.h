@@ -11,7 +11,7 @@ class CAtExitManager {
  public:
   CAtExitManager();
   // Runs the queued callbacks, newest first, under the lock.
-  virtual ~CAtExitManager();
+  ~CAtExitManager();
   CAtExitManager(const CAtExitManager&) = delete;
   CAtExitManager& operator=(const CAtExitManager&) = delete;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_release_ptr.h"
 #include "store/file_file_system.h"
 
 namespace store_bench {
@@ -61,7 +62,6 @@ class BenchStore {
   BenchStore() : store_(FSNS::CreateFileFileSystem()) {}
   ~BenchStore() {
     if (items_ != nullptr) items_->Close();
-    if (store_ != nullptr) store_->Release();
   }
   BenchStore(const BenchStore&) = delete;
   BenchStore& operator=(const BenchStore&) = delete;
@@ -75,7 +75,7 @@ class BenchStore {
     if (ok) items_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
     return ok && items_ != nullptr;
   }
-  IFileFileSystem* store_;
+  const pravik::UniqueReleasePtr<IFileFileSystem> store_;
   IFileSystem* items_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_release_ptr.h"
 #include "store/bench/bench_support.h"
 #include "store/file_file_system.h"
 #include "store/item_coding.h"
@@ -54,16 +55,16 @@ bool BigItemRow(const fs::path& folder) {
   bool readOk = true;
   const double open = MedianMicros(
       [&] {
-        IFileContentItem* item = nullptr;
-        store->OpenItem("big.xml", &item);
+        IFileContentItem* opened = nullptr;
+        store->OpenItem("big.xml", &opened);
+        const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
         readOk &= item != nullptr && item->GetSize() == static_cast<int32_t>(size);
-        if (item != nullptr) item->Release();
       },
       1, 7);
-  IFileContentItem* item = nullptr;
-  store->OpenItem("big.xml", &item);
+  IFileContentItem* opened = nullptr;
+  store->OpenItem("big.xml", &opened);
+  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
   readOk &= item != nullptr && std::memcmp(item->GetData(), text.data(), size) == 0;
-  if (item != nullptr) item->Release();
   if (!floorOk || !readOk) {
     std::printf("the big item did not read back\n");
     return false;
@@ -84,7 +85,7 @@ int main() {
   const fs::path storePath = folder / "bench.store";
   const size_t sizes[] = {300, 1000, 4000, 16000};
 
-  IFileFileSystem* store = FSNS::CreateFileFileSystem();
+  pravik::UniqueReleasePtr<IFileFileSystem> store(FSNS::CreateFileFileSystem());
   if (store == nullptr || !store->Create(storePath.c_str(), 50)) return 1;
   auto* items = static_cast<IFileSystem*>(store->QueryInterface("IFileSystem"));
   // Neighbours, so that the items do not sit alone in the file.
@@ -97,9 +98,8 @@ int main() {
     items->AddItem(("item" + std::to_string(size) + ".xml").c_str(), text.data(), int32_t(text.size()));
   }
   items->Close();
-  store->Release();
 
-  store = FSNS::CreateFileFileSystem();
+  store.reset(FSNS::CreateFileFileSystem());
   if (!store->Open(storePath.c_str(), true)) return 1;
   items = static_cast<IFileSystem*>(store->QueryInterface("IFileSystem"));
 
@@ -130,11 +130,11 @@ int main() {
 
     bool readOk = true;
     const double open = MedianMicros([&] {
-      IFileContentItem* item = nullptr;
-      items->OpenItem(name.c_str(), &item);
+      IFileContentItem* opened = nullptr;
+      items->OpenItem(name.c_str(), &opened);
+      const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
       readOk &= item != nullptr && item->GetSize() == static_cast<int32_t>(size) &&
                 std::memcmp(item->GetData(), text.data(), size) == 0;
-      if (item != nullptr) item->Release();
     });
     if (!floorOk || !readOk) {
       std::printf("item %zu did not read back\n", size);
@@ -143,7 +143,7 @@ int main() {
     std::printf("%8zu %10zu %14.2f %12.2f %8.2f\n", size, deflated.size(), open, floor, floor / open);
   }
   items->Close();
-  store->Release();
+  store.reset();
   const bool big = BigItemRow(folder);
   fs::remove_all(folder);
   return big ? 0 : 1;

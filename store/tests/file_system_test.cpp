@@ -1,6 +1,7 @@
 // The engine's behaviour through its interfaces.
 #include <gtest/gtest.h>
 
+#include "base/unique_release_ptr.h"
 #include "store/tests/store_test_support.h"
 
 namespace {
@@ -38,32 +39,32 @@ TEST_F(FileSystemTest, ItemsRoundTripPlainAndCompressed) {
 
 TEST_F(FileSystemTest, ContentItemAnswersItsStoredNameAndOutlivesTheStore) {
   ASSERT_TRUE(store.Add("rules.json", "{}"));
-  IFileContentItem* item = nullptr;
+  IFileContentItem* opened = nullptr;
   {
     Store reader;
     ASSERT_TRUE(reader.Open(path, true));
-    ASSERT_TRUE(reader->OpenItem("rules.json", &item));
+    ASSERT_TRUE(reader->OpenItem("rules.json", &opened));
   }
+  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
   ASSERT_NE(item, nullptr);
   EXPECT_STREQ(item->GetName(), "rules.json");
   EXPECT_EQ(std::string(static_cast<const char*>(item->GetData()), item->GetSize()), "{}");
-  item->Release();
 }
 
 TEST_F(FileSystemTest, EmptyItems) {
   ASSERT_TRUE(store.Add("x.png", ""));
   ASSERT_TRUE(store.Add("x.txt", ""));
   // Stored as is with no bytes: found, but no content object.
-  IFileContentItem* item = nullptr;
+  IFileContentItem* opened = nullptr;
   EXPECT_TRUE(store->Exists("x.png"));
-  EXPECT_TRUE(store->OpenItem("x.png", &item));
-  EXPECT_EQ(item, nullptr);
+  EXPECT_TRUE(store->OpenItem("x.png", &opened));
+  EXPECT_EQ(opened, nullptr);
   // Compressed empty content: an item of size 0 without data.
-  ASSERT_TRUE(store->OpenItem("x.txt", &item));
+  ASSERT_TRUE(store->OpenItem("x.txt", &opened));
+  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetSize(), 0);
   EXPECT_EQ(item->GetData(), nullptr);
-  item->Release();
 }
 
 TEST_F(FileSystemTest, NamesAreExactAndDuplicatesAreSeparateEntries) {
@@ -100,22 +101,21 @@ TEST_F(FileSystemTest, EnumerationFollowsHashOrder) {
   ASSERT_EQ(listed.size(), std::size(names));
   for (size_t i = 1; i < listed.size(); ++i)
     EXPECT_LT(FSNS::NameCrc(listed[i - 1].c_str()), FSNS::NameCrc(listed[i].c_str()));
-  IFileItemEnum* items = nullptr;
-  store->CreateEnum(&items);
+  IFileItemEnum* opened = nullptr;
+  store->CreateEnum(&opened);
+  const pravik::UniqueReleasePtr<IFileItemEnum> items(opened);
   while (!items->IsEnd()) items->Next();
   items->Next();  // stays at the end
   EXPECT_TRUE(items->IsEnd());
   EXPECT_STREQ(items->GetName(), "");
-  items->Release();
 }
 
 TEST_F(FileSystemTest, QueryInterfaceKnowsOnlyTheExactName) {
-  IFileFileSystem* object = FSNS::CreateFileFileSystem();
+  const pravik::UniqueReleasePtr<IFileFileSystem> object(FSNS::CreateFileFileSystem());
   for (const char* name : {"IFileSystem ", "ifilesystem", "IFileFileSystem", ""})
     EXPECT_EQ(object->QueryInterface(name), nullptr) << name;
   EXPECT_EQ(object->QueryInterface(nullptr), nullptr);
   EXPECT_NE(object->QueryInterface("IFileSystem"), nullptr);
-  object->Release();
 }
 
 TEST_F(FileSystemTest, ClosedStoreReportsFalseAndChangesNothing) {
@@ -146,16 +146,14 @@ TEST_F(FileSystemTest, ReadOnlyStoreRefusesChanges) {
 
 TEST(FileSystem, OpenAndCreateRefuse) {
   TempFolder folder;
-  IFileFileSystem* object = FSNS::CreateFileFileSystem();
+  pravik::UniqueReleasePtr<IFileFileSystem> object(FSNS::CreateFileFileSystem());
   EXPECT_FALSE(object->Open(folder.File(L"missing").c_str(), false));
   EXPECT_FALSE(fs::exists(folder.File(L"missing"))) << "opening never creates";
-  object->Release();
-  object = FSNS::CreateFileFileSystem();
+  object.reset(FSNS::CreateFileFileSystem());
   EXPECT_FALSE(object->Create(folder.File(L"zero").c_str(), 0));
-  object->Release();
-  object = FSNS::CreateFileFileSystem();
+  object.reset(FSNS::CreateFileFileSystem());
   EXPECT_FALSE(object->Create((folder.path() / L"no-such-dir" / L"x").c_str(), 5));
-  object->Release();
+  object.reset();
   Store store;
   ASSERT_TRUE(store.Create(folder.File(L"once")));
   EXPECT_FALSE(store.Create(folder.File(L"twice")));

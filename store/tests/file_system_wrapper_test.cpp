@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/unique_release_ptr.h"
 #include "store/tests/allocation_watch.h"
 #include "store/tests/store_test_support.h"
 
@@ -55,11 +56,11 @@ TEST_F(WrapperTest, WriteItemReplacesAndLeavesTheOldRecordDead) {
     ASSERT_TRUE(wrapper.Open(path.wstring(), 0));
     ASSERT_TRUE(wrapper.WriteItem("update.xml", "<version ver=\"2\"/>"));
     ASSERT_TRUE(wrapper.WriteItem("fresh.txt", "new"));
-    IFileItemEnum* items = nullptr;
-    ASSERT_TRUE(wrapper.CreateEnum(&items));
+    IFileItemEnum* opened = nullptr;
+    ASSERT_TRUE(wrapper.CreateEnum(&opened));
+    const pravik::UniqueReleasePtr<IFileItemEnum> items(opened);
     int count = 0;
     for (; !items->IsEnd(); items->Next()) count += std::string(items->GetName()) == "update.xml";
-    items->Release();
     EXPECT_EQ(count, 1);
     ASSERT_TRUE(wrapper.RemoveItem("fresh.txt"));
     EXPECT_FALSE(wrapper.RemoveItem("fresh.txt"));

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "base/unique_handles.h"
+#include "store/tests/allocation_watch.h"
 #include "store/tests/store_test_support.h"
 
 namespace {
@@ -95,6 +98,33 @@ TEST_F(PackageTest, LockedTargetIsSkipped) {
   hold.reset();
   EXPECT_EQ(FileText(locked), "old");
   EXPECT_EQ(FileText(destination / L"other.txt"), "written");
+}
+
+// Memory that runs out at any allocation of a name's size (the copies of the names above all) ends the
+// extraction with the exception, and everything it made is given back, the store's enumerator included.
+TEST_F(PackageTest, RunningOutOfMemoryLeavesNothingBehind) {
+  const std::string longName = "folder/" + std::string(120, 'n') + ".txt";
+  const fs::path package = MakePackage(L"p", {{"a.txt", "A"}, {longName, "long"}});
+  WatchLargeAllocations(longName.size(), 0);
+  const bool extracted = ExtractPackage(package.wstring(), destination.wstring());
+  const int large = StopWatchingAllocations();
+  ASSERT_TRUE(extracted);
+  ASSERT_EQ(FileText(destination / L"folder" / (std::wstring(120, L'n') + L".txt")), "long");
+  ASSERT_GE(large, 2) << "the enumerator's copy of the long name, then the list's";
+
+  int failures = 0;
+  for (int failAt = 1; failAt <= large; ++failAt) {
+    const long live = LiveAllocations();
+    WatchLargeAllocations(longName.size(), failAt);
+    try {
+      ExtractPackage(package.wstring(), destination.wstring());
+    } catch (const std::bad_alloc&) {
+      ++failures;
+    }
+    StopWatchingAllocations();
+    EXPECT_EQ(LiveAllocations() - live, 0) << "allocation " << failAt << " of " << large << " failed";
+  }
+  EXPECT_GT(failures, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "base/unique_release_ptr.h"
 #include "store/tests/store_test_support.h"
 #include "store/tests/stream_store.h"
 
@@ -55,10 +56,10 @@ TEST(RecordReading, CandidatesCostTheirNameNotTheirHeader) {
       {"RemoveItem", [&] { EXPECT_FALSE(store.RemoveItem("wanted")); }},
       {"listing",
        [&] {
-         IFileItemEnum* names = nullptr;
-         store.CreateEnum(&names);
+         IFileItemEnum* opened = nullptr;
+         store.CreateEnum(&opened);
+         const pravik::UniqueReleasePtr<IFileItemEnum> names(opened);
          for (; !names->IsEnd(); names->Next()) EXPECT_STREQ(names->GetName(), "decoy");
-         names->Release();
        }},
       {"Compact", [&] { store.Compact(); }},  // entries sharing a record: left alone
   };
@@ -84,10 +85,10 @@ TEST(RecordReading, SmallItemIsOneSeekAndTwoReads) {
   ASSERT_TRUE(store.Open(path, true));
   for (const char* name : {"rules.json", "logo.png"}) {
     const int seeks = store.stream().seeks, reads = store.stream().reads;
-    IFileContentItem* item = nullptr;
-    ASSERT_TRUE(store.OpenItem(name, &item)) << name;
+    IFileContentItem* opened = nullptr;
+    ASSERT_TRUE(store.OpenItem(name, &opened)) << name;
+    const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
     ASSERT_NE(item, nullptr) << name;
-    item->Release();
     EXPECT_EQ(store.stream().seeks - seeks, 1) << name;
     EXPECT_EQ(store.stream().reads - reads, 2) << name;
   }

@@ -2,6 +2,7 @@
 // content survives every failure on the way.
 #include <gtest/gtest.h>
 
+#include "base/unique_release_ptr.h"
 #include "store/tests/store_test_support.h"
 #include "store/tests/stream_store.h"
 
@@ -10,12 +11,11 @@ namespace {
 using namespace store_test;
 
 std::optional<std::string> ReadOf(IFileSystem& store, const char* name) {
-  IFileContentItem* item = nullptr;
-  store.OpenItem(name, &item);
-  if (item == nullptr) return std::nullopt;
-  std::string content(static_cast<const char*>(item->GetData()), static_cast<size_t>(item->GetSize()));
-  item->Release();
-  return content;
+  IFileContentItem* opened = nullptr;
+  store.OpenItem(name, &opened);
+  if (opened == nullptr) return std::nullopt;
+  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
+  return std::string(static_cast<const char*>(item->GetData()), static_cast<size_t>(item->GetSize()));
 }
 
 class ReplaceItemTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_release_ptr.h"
 #include "store/file_file_system.h"
 #include "store/item_coding.h"
 #include "store/store_format.h"
@@ -49,7 +50,6 @@ class Store {
   Store() : store_(FSNS::CreateFileFileSystem()) {}
   ~Store() {
     if (items_ != nullptr) items_->Close();
-    store_->Release();
   }
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -67,22 +67,21 @@ class Store {
   }
   // The item's content, or nothing when OpenItem yields no item.
   std::optional<std::string> Read(const std::string& name) {
-    IFileContentItem* item = nullptr;
-    items_->OpenItem(name.c_str(), &item);
-    if (item == nullptr) return std::nullopt;
-    std::string content(
+    IFileContentItem* opened = nullptr;
+    items_->OpenItem(name.c_str(), &opened);
+    if (opened == nullptr) return std::nullopt;
+    const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
+    return std::string(
         static_cast<const char*>(item->GetData()) ? static_cast<const char*>(item->GetData()) : "",
         static_cast<size_t>(item->GetSize()));
-    item->Release();
-    return content;
   }
   // Names in enumeration order.
   std::vector<std::string> Names() {
-    IFileItemEnum* items = nullptr;
-    items_->CreateEnum(&items);
+    IFileItemEnum* opened = nullptr;
+    items_->CreateEnum(&opened);
+    const pravik::UniqueReleasePtr<IFileItemEnum> items(opened);
     std::vector<std::string> names;
     for (; !items->IsEnd(); items->Next()) names.push_back(items->GetName());
-    items->Release();
     return names;
   }
 
@@ -92,7 +91,7 @@ class Store {
     return ok;
   }
 
-  IFileFileSystem* store_;
+  const pravik::UniqueReleasePtr<IFileFileSystem> store_;
   IFileSystem* items_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unique_release_ptr.h"
 #include "store/file_file_system.h"
 #include "store/file_system_wrapper.h"
 #include "testsupport/temp_folder.h"
@@ -27,7 +28,7 @@ class VersionFileTest : public ::testing::Test {
   std::wstring Path(const std::wstring& name) const { return (dir_ / name).wstring(); }
 
   void MakeStore(const std::wstring& name, const std::vector<std::pair<std::string, std::string>>& items) {
-    IFileFileSystem* store = FSNS::CreateFileFileSystem();
+    const pravik::UniqueReleasePtr<IFileFileSystem> store(FSNS::CreateFileFileSystem());
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->Create(Path(name).c_str(), 50));
     auto* content = static_cast<IFileSystem*>(store->QueryInterface("IFileSystem"));
@@ -37,7 +38,6 @@ class VersionFileTest : public ::testing::Test {
           content->AddItem(item.first.c_str(), item.second.data(), static_cast<int32_t>(item.second.size())));
     }
     content->Close();
-    store->Release();
   }
 
   void WritePlain(const std::wstring& name, const std::string& bytes) {

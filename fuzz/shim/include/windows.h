@@ -43,6 +43,14 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD count, DWORD* done, void* ov
 BOOL CloseHandle(HANDLE handle);
 DWORD GetFileSize(HANDLE file, DWORD* high);
 
+// The thread's last error, which the handle owners keep across a close.
+inline DWORD& ShimLastError() {
+  thread_local DWORD lastError = 0;
+  return lastError;
+}
+inline DWORD GetLastError() { return ShimLastError(); }
+inline void SetLastError(DWORD error) { ShimLastError() = error; }
+
 // The owners of keys and libraries are declared beside the file owners; nothing built here opens either.
 inline LONG RegCloseKey(HKEY) { return 0; }
 inline BOOL FreeLibrary(HMODULE) { return TRUE; }

@@ -6,9 +6,8 @@
 namespace mailhandler::testing {
 
 std::optional<RegValue> ReadValue(HKEY root, const std::wstring& subKey, const std::wstring& name) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return std::nullopt;
-  const pravik::UniqueHkey key(opened);
+  pravik::UniqueHkey key;
+  if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return std::nullopt;
   const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
   RegValue value;
   DWORD size = 0;
@@ -28,9 +27,8 @@ std::vector<BYTE> StringBytes(const std::wstring& text) {
 }
 
 void CaptureTree(HKEY root, const std::wstring& subKey, RegistryState& state) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
-  const pravik::UniqueHkey key(opened);
+  pravik::UniqueHkey key;
+  if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
   for (DWORD i = 0;; ++i) {
     wchar_t name[16384];
     DWORD nameLength = 16384;

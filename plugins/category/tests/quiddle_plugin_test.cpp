@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/unique_handles.h"
+#include "base/unique_release_ptr.h"
 #include "host/oskenar_test_api.h"
 #include "host/raw_slot_call.h"
 #include "plugins/common/tests/stdout_capture.h"
@@ -34,7 +35,7 @@ void WriteStore(const std::wstring& path, const Items& items) {
   auto create = reinterpret_cast<CreateFileFileSystemFn>(
       reinterpret_cast<void*>(GetProcAddress(drellan.get(), MAKEINTRESOURCEA(1))));
   ASSERT_NE(create, nullptr);
-  IFileFileSystem* store = create();
+  const pravik::UniqueReleasePtr<IFileFileSystem> store(create());
   ASSERT_TRUE(store->Create(path.c_str(), 8));
   auto* fs = static_cast<IFileSystem*>(store->QueryInterface("IFileSystem"));
   ASSERT_NE(fs, nullptr);
@@ -43,7 +44,6 @@ void WriteStore(const std::wstring& path, const Items& items) {
         << item.first;
   }
   fs->Close();
-  store->Release();
 }
 
 class QuiddlePluginTest : public ::testing::Test {

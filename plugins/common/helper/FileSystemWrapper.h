@@ -11,7 +11,7 @@
 class CFileSystemWrapper {
  public:
   // Closes the store (when open) before releasing it. Not copied: the store object is held once.
-  virtual ~CFileSystemWrapper() = default;
+  ~CFileSystemWrapper() = default;
 
   // Opens the store file read-only whatever `mode` asks. False when already open, when the store library
   // gives no object, or when the store's open fails. Call once per wrapper.

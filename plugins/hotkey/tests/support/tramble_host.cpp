@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/unique_release_ptr.h"
 #include "host/raw_slot_call.h"
 #include "host/services_test_api.h"
 #include "plugins/hotkey/hotkey_table.h"
@@ -22,7 +23,7 @@ bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& 
   auto create = reinterpret_cast<CreateFileFileSystemFn>(
       reinterpret_cast<void*>(GetProcAddress(drellan.get(), MAKEINTRESOURCEA(1))));
   bool ok = false;
-  if (IFileFileSystem* store = create != nullptr ? create() : nullptr) {
+  if (const pravik::UniqueReleasePtr<IFileFileSystem> store{create != nullptr ? create() : nullptr}) {
     if (store->Create(path.wstring().c_str(), 64)) {
       if (auto* itemStore = static_cast<IFileSystem*>(store->QueryInterface("IFileSystem"))) {
         ok = true;
@@ -33,7 +34,6 @@ bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& 
         itemStore->Close();
       }
     }
-    store->Release();
   }
   return ok;
 }
