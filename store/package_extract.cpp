@@ -55,7 +55,7 @@ std::wstring TargetPath(const std::wstring& destination, const std::string& name
 }  // namespace
 
 bool ExtractPackage(const std::wstring& storePath, const std::wstring& destination) {
-  CFileSystemWrapper store;
+  UpdaterNS::CFileSystemWrapper store;
   if (!store.Open(storePath, 1)) return false;
   IFileItemEnum* items = nullptr;
   store.CreateEnum(&items);

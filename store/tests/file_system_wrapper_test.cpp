@@ -11,6 +11,7 @@
 namespace {
 
 using namespace store_test;
+using UpdaterNS::CFileSystemWrapper;
 
 class WrapperTest : public ::testing::Test {
  protected:
