@@ -16,10 +16,8 @@ find_package(ZLIB REQUIRED)
 add_library(pravik_defaults INTERFACE)
 target_include_directories(pravik_defaults SYSTEM INTERFACE ${PRAVIK_BOOST_INCLUDE})
 target_include_directories(pravik_defaults INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(pravik_defaults INTERFACE
-  NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE
-  _WIN32_WINNT=0x0601 WINVER=0x0601
-  BOOST_ALL_NO_LIB)
+include(${CMAKE_CURRENT_LIST_DIR}/definitions.cmake)
+target_compile_definitions(pravik_defaults INTERFACE ${PRAVIK_COMPILE_DEFINITIONS})
 target_compile_options(pravik_defaults INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
 # Each DLL and EXE stands alone: libstdc++, libgcc and winpthreads are linked in.
