@@ -66,9 +66,9 @@ endfunction()
 
 # pravik_add_test(name SOURCES a.cpp ... LIBS lib ... [DEPENDS target ...]
 #                 [ENVIRONMENTS test "VAR=value ..." ...])
-# One test program per call, run under Wine from the folder that holds the built DLLs. It is the test
-# <name>; with ENVIRONMENTS it is run once per pair instead, as the test named first, with the variables
-# that follow (space-separated) set.
+# One test program per call, run under Wine from the folder that holds the built DLLs as the test <name>.
+# With ENVIRONMENTS it is run as one test per pair instead: the test named first, with the variables that
+# follow (space-separated) set.
 function(pravik_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;ENVIRONMENTS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
