@@ -1,17 +1,23 @@
 # Settings every target of the project shares, and helpers to add binaries and tests.
 
-# Only Boost's own folder is exposed to the cross compilers, never the host's whole /usr/include.
+# Boost is used header-only, from the host's headers (Debian's libboost-dev); set PRAVIK_BOOST_ROOT to use
+# another copy. Only Boost's own folder is exposed to the cross compilers, never the host's whole include
+# folder, whose C library headers would stand in front of the target's.
+find_path(PRAVIK_BOOST_ROOT NAMES boost/version.hpp NO_CMAKE_FIND_ROOT_PATH REQUIRED
+  DOC "The folder that holds Boost's headers (boost/version.hpp)")
 set(PRAVIK_BOOST_INCLUDE ${CMAKE_BINARY_DIR}/boost-include)
 file(MAKE_DIRECTORY ${PRAVIK_BOOST_INCLUDE})
-file(CREATE_LINK /usr/include/boost ${PRAVIK_BOOST_INCLUDE}/boost SYMBOLIC)
+file(CREATE_LINK ${PRAVIK_BOOST_ROOT}/boost ${PRAVIK_BOOST_INCLUDE}/boost SYMBOLIC)
+
+# zlib built for the target (Debian's libz-mingw-w64-dev), linked in like the C++ runtime below.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
 
 add_library(pravik_defaults INTERFACE)
 target_include_directories(pravik_defaults SYSTEM INTERFACE ${PRAVIK_BOOST_INCLUDE})
 target_include_directories(pravik_defaults INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(pravik_defaults INTERFACE
-  NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE
-  _WIN32_WINNT=0x0601 WINVER=0x0601
-  BOOST_ALL_NO_LIB)
+include(${CMAKE_CURRENT_LIST_DIR}/definitions.cmake)
+target_compile_definitions(pravik_defaults INTERFACE ${PRAVIK_COMPILE_DEFINITIONS})
 target_compile_options(pravik_defaults INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
 # Each DLL and EXE stands alone: libstdc++, libgcc and winpthreads are linked in.
@@ -58,15 +64,38 @@ function(pravik_add_library core)
   target_link_libraries(${binary} PRIVATE ${core})
 endfunction()
 
-# pravik_add_test(name SOURCES a.cpp ... LIBS lib ... [DEPENDS target ...])
-# One test program per call, run under Wine from the folder that holds the built DLLs.
+# pravik_add_test(name SOURCES a.cpp ... LIBS lib ... [DEPENDS target ...]
+#                 [ENVIRONMENTS test "VAR=value ..." ...])
+# One test program per call, run under Wine from the folder that holds the built DLLs as the test <name>.
+# With ENVIRONMENTS it is run as one test per pair instead: the test named first, with the variables that
+# follow (space-separated) set.
 function(pravik_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;ENVIRONMENTS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE pravik_defaults GTest::gtest_main ${T_LIBS})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(NOT T_ENVIRONMENTS)
+    set(T_ENVIRONMENTS ${name} "")
+  endif()
+  while(T_ENVIRONMENTS)
+    list(POP_FRONT T_ENVIRONMENTS test variables)
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    string(REPLACE " " ";" variables "${variables}")
+    set_tests_properties(${test} PROPERTIES TIMEOUT 600 ENVIRONMENT "${variables}")
+  endwhile()
+endfunction()
+
+# pravik_add_test_program(name SOURCES a.cpp ... [LIBS lib ...] [WIN32])
+# A program the tests start (a stand-in client, a probe, a tool that writes fixtures); it lands in bin/
+# beside the rest and starts at wmain or wWinMain.
+function(pravik_add_test_program name)
+  cmake_parse_arguments(P "WIN32" "" "SOURCES;LIBS" ${ARGN})
+  if(P_WIN32)
+    set(gui WIN32)
+  endif()
+  add_executable(${name} ${gui} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE pravik_defaults ${P_LIBS})
+  target_link_options(${name} PRIVATE -municode)
 endfunction()

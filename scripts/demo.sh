@@ -11,6 +11,6 @@ build="$root/build/x86_64"
 "$root/scripts/build.sh"
 
 . "$root/scripts/wine-env.sh"
-wine_env_start "$root"
+wine_env_start "$root" "$build"
 trap wine_env_stop EXIT
-python3 "$root/updater/e2e/demo.py" --bin "$build/bin" --work "$build/updater/demo"
+python3 "$root/updater/e2e/demo.py" --wine "$WINE64" --bin "$build/bin" --work "$build/updater/demo"

@@ -12,7 +12,7 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchai
 cmake --build "$dir" -j "${PRAVIK_JOBS:-4}" --target $targets
 . "$root/scripts/wine-env.sh"
 export WINEPREFIX="${WINEPREFIX:-$dir/wineprefix}"
-wine_env_start "$root"
+wine_env_start "$root" "$dir"
 trap wine_env_stop EXIT
 cd "$dir"
 ctest --output-on-failure -R "$regex"

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/check-release.sh" "$root/build/i686/bin"
 
 . "$root/scripts/wine-env.sh"
-wine_env_start "$root"
+wine_env_start "$root" "$root/build/x86_64"
 trap wine_env_stop EXIT
 (cd "$root/build/x86_64" && ctest --output-on-failure -j "${PRAVIK_JOBS:-$(nproc)}" "$@")
 "$root/scripts/fuzz.sh" 30

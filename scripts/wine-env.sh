@@ -1,10 +1,19 @@
 # Sourced by the scripts that run Windows programs: a private Wine prefix in the build tree, a persistent
 # wineserver and an Xvfb display for the run. wine_env_stop ends what wine_env_start started.
-WINE64=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+#   wine_env_start ROOT BUILD_DIR
+# BUILD_DIR is a configured 64-bit build with tests: the Wine loader is the one its configuration found
+# (PRAVIK_WINE64, cmake/wine64.cmake), left in WINE64 for the programs the script starts, and the Wine
+# server is the one beside it. The scripts configure their build first, so there is one lookup only.
 
 wine_env_start() {
-  local root=$1
+  local root=$1 build=$2
+  WINE64=$(sed -n 's/^PRAVIK_WINE64:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+  WINESERVER=$(dirname "${WINE64:-.}")/wineserver
+  if [ ! -x "$WINE64" ] || [ ! -x "$WINESERVER" ]; then
+    echo "wine-env: $build has no Wine loader with a wineserver beside it; configure it with tests" \
+         "(PRAVIK_BUILD_TESTS=ON) and, if need be, -DPRAVIK_WINE64=PATH" >&2
+    return 1
+  fi
   export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
   export WINEDEBUG=-all
   # No downloads of Mono or Gecko: this machine has no network for them and nothing here needs them.

@@ -4,6 +4,8 @@
 
 #include "store/file_file_system.h"
 
+namespace UpdaterNS {
+
 bool CFileSystemWrapper::Open(const std::wstring& path, int readOnly) {
   // A store object left by an earlier failed Open is given back by the new one.
   if (IsOpen()) return false;
@@ -33,3 +35,5 @@ bool CFileSystemWrapper::CreateEnum(IFileItemEnum** items) {
   store_.Items()->CreateEnum(items);
   return true;
 }
+
+}  // namespace UpdaterNS

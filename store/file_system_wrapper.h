@@ -1,11 +1,14 @@
 // The updater's handle on one store file: opens it through the store engine's factory and reads, writes,
 // removes, tests and lists its items by name. A plain local object, used and destroyed within one function;
-// every operation on a wrapper that is not open reports false and touches nothing.
+// every operation on a wrapper that is not open reports false and touches nothing. The plug-ins have a
+// wrapper of the same name over the store library: PluginNS::CFileSystemWrapper.
 #pragma once
 
 #include <string>
 
 #include "store/opened_store.h"
+
+namespace UpdaterNS {
 
 class CFileSystemWrapper {
  public:
@@ -33,3 +36,5 @@ class CFileSystemWrapper {
  private:
   COpenedStore store_;
 };
+
+}  // namespace UpdaterNS

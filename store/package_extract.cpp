@@ -71,7 +71,7 @@ std::vector<std::string> ItemNames(CFileSystemWrapper& store) {
 }  // namespace
 
 bool ExtractPackage(const std::wstring& storePath, const std::wstring& destination) {
-  CFileSystemWrapper store;
+  UpdaterNS::CFileSystemWrapper store;
   if (!store.Open(storePath, 1)) return false;
   const std::vector<std::string> names = ItemNames(store);
 

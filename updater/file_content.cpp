@@ -13,7 +13,7 @@ bool ReadFileContent(const std::wstring& path, std::string& out) {
   StoreEntryPath entry = StoreEntryPath::Split(path);
   if (!entry.itemName.empty()) {
     // A wrapper that did not open answers false to ReadItem.
-    CFileSystemWrapper store;
+    UpdaterNS::CFileSystemWrapper store;
     store.Open(entry.storePath, 1);
     return store.ReadItem(Utf16ToUtf8(entry.itemName), out);
   }
@@ -36,7 +36,7 @@ bool WriteFileContent(const std::wstring& path, const std::string& text) {
   StoreEntryPath entry = StoreEntryPath::Split(path);
   if (!entry.itemName.empty()) {
     std::string name = Utf16ToUtf8(entry.itemName);
-    CFileSystemWrapper store;
+    UpdaterNS::CFileSystemWrapper store;
     store.Open(entry.storePath, 0);
     // WriteItem replaces the item only once the new text is stored; removing it first would lose the old
     // text whenever writing fails.

@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // refusal keeps the old ones.
   for (auto& entry : model) {
     if (!entry.second.opened) continue;
-    CFileSystemWrapper wrapper;
+    UpdaterNS::CFileSystemWrapper wrapper;
     FUZZ_CHECK(wrapper.Open(shim::FromUtf8(path), 0), "the wrapper does not open the store");
     const std::string replacement = FreshData(40, 'c');
     if (wrapper.WriteItem(entry.first, replacement)) {

@@ -2,7 +2,7 @@
 // DllMain. The library exports nothing; the host finds it through the registration.
 #include <windows.h>
 
-#include "plugins/category/QuiddleImpl.h"
+#include "plugins/category/quiddle_impl.h"
 #include "plugins/common/plugin_registration.h"
 
 namespace {

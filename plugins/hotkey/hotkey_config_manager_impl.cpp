@@ -1,6 +1,6 @@
 #include "plugins/hotkey/hotkey_config_manager_impl.h"
 
-#include "plugins/common/helper/FileSystemWrapper.h"
+#include "plugins/common/helper/file_system_wrapper.h"
 #include "plugins/hotkey/file_io.h"
 #include "plugins/hotkey/user_files.h"
 
@@ -50,7 +50,7 @@ void CHotKeyConfigManagerImpl::LoadTable() {
   if (!entries_.empty()) return;
 
   const std::wstring storePath = GetAppFilePath(kDefaultsStore);
-  CFileSystemWrapper store;
+  PluginNS::CFileSystemWrapper store;
   if (!storePath.empty() && store.Open(storePath, 0)) {
     std::string defaults;
     store.ReadItem(kTableItem, defaults);

@@ -1,6 +1,6 @@
 #include "plugins/hotkey/user_files.h"
 
-#include "plugins/common/helper/FileSystemWrapper.h"
+#include "plugins/common/helper/file_system_wrapper.h"
 #include "plugins/common/json_util.h"
 #include "plugins/hotkey/file_io.h"
 #include "plugins/hotkey/host_access.h"
@@ -74,7 +74,7 @@ std::string ReadDefaultHotKeys() {
   std::string text;
   const std::wstring storePath = GetAppFilePath(kDefaultsStore);
   if (storePath.empty()) return text;
-  CFileSystemWrapper store;
+  PluginNS::CFileSystemWrapper store;
   if (store.Open(storePath, 0)) {
     std::string storedName;
     store.ReadNamedItem(kTableItem, storedName, text);

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace store_test;
+using UpdaterNS::CFileSystemWrapper;
 
 class WrapperTest : public ::testing::Test {
  protected:

@@ -58,7 +58,7 @@ TEST(InterruptedAdd, TheNextAddNeverLendsItsRecordToTheDeadEntry) {
     }
     InterruptAnAdd(path, c.withHeader);
     if (c.throughWrapper) {
-      CFileSystemWrapper wrapper;
+      UpdaterNS::CFileSystemWrapper wrapper;
       ASSERT_TRUE(wrapper.Open(path.wstring(), 0)) << c.what;
       ASSERT_TRUE(wrapper.WriteItem("zz.png", kLater)) << c.what;
     } else {

@@ -1,7 +1,7 @@
 """The main-job demonstration: a sample installation at version 1.0, a chain of three updates served on
 loopback, update.exe run under Wine, and a report of what changed and where the dialog screenshot is.
 
-    python3 demo.py --bin BUILD/bin --work FOLDER
+    python3 demo.py --wine WINE64 --bin BUILD/bin --work FOLDER
 """
 
 import argparse
@@ -32,12 +32,13 @@ def snapshot(root):
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--wine", required=True)
     parser.add_argument("--bin", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
     work = os.path.abspath(args.work)
 
-    wine = WineSession(args.bin)
+    wine = WineSession(args.wine, args.bin)
     wine.start()
     try:
         with UpdateServer() as server:

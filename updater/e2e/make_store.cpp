@@ -35,7 +35,7 @@ int Write(int argc, wchar_t** argv) {
 }
 
 int Read(wchar_t** argv) {
-  CFileSystemWrapper store;
+  UpdaterNS::CFileSystemWrapper store;
   std::string content;
   if (!store.Open(argv[2], 1) || !store.ReadItem(Utf16ToUtf8(argv[3]), content)) return 1;
   std::fwrite(content.data(), 1, content.size(), stdout);

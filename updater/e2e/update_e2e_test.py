@@ -2,7 +2,7 @@
 client programs, and the progress dialog watched through a probe. A screenshot of the dialog during a run
 is saved in the work folder.
 
-    python3 update_e2e_test.py --bin BUILD/bin --work FOLDER
+    python3 update_e2e_test.py --wine WINE64 --bin BUILD/bin --work FOLDER
 """
 
 import argparse
@@ -21,7 +21,7 @@ SESSION = None
 
 def setUpModule():
     global SESSION
-    SESSION = WineSession(ARGS.bin)
+    SESSION = WineSession(ARGS.wine, ARGS.bin)
     SESSION.start()
 
 
@@ -201,6 +201,7 @@ class UpdateRun(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
+    parser.add_argument("--wine", required=True)
     parser.add_argument("--bin", required=True)
     parser.add_argument("--work", required=True)
     ARGS, rest = parser.parse_known_args()

@@ -6,8 +6,6 @@ import subprocess
 import tempfile
 import time
 
-WINE64 = "/usr/lib/wine/wine64"
-
 
 def winpath(path):
     """The path as Windows programs under Wine see it: drive Z: is the root of the Linux file system."""
@@ -15,9 +13,11 @@ def winpath(path):
 
 
 class WineSession:
-    """Starts programs of the build folder bin_dir, and takes screenshots of the session's display."""
+    """Starts programs of the build folder bin_dir through Wine's 64-bit loader wine64 (the one the build
+    found), and takes screenshots of the session's display."""
 
-    def __init__(self, bin_dir):
+    def __init__(self, wine64, bin_dir):
+        self.wine64 = wine64
         self.bin_dir = os.path.abspath(bin_dir)
         self.env = dict(os.environ)
         self.env.setdefault("WINEDEBUG", "-all")
@@ -39,8 +39,9 @@ class WineSession:
         pipes: a Wine background process that the tool happens to start (the desktop's explorer.exe, for
         one) inherits its handles and would keep a pipe open long after the tool has ended."""
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            result = subprocess.run([WINE64, os.path.join(self.bin_dir, exe)] + list(args), env=self.env,
-                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=timeout)
+            result = subprocess.run([self.wine64, os.path.join(self.bin_dir, exe)] + list(args),
+                                    env=self.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                    timeout=timeout)
             out.seek(0)
             err.seek(0)
             result.stdout = out.read()
@@ -48,7 +49,7 @@ class WineSession:
         return result
 
     def start_program(self, path, *args):
-        return subprocess.Popen([WINE64, path] + list(args), env=self.env, stdin=subprocess.DEVNULL,
+        return subprocess.Popen([self.wine64, path] + list(args), env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def screenshot(self, target):

@@ -86,7 +86,7 @@ TEST_F(VersionFileTest, WriteFileContentToItems) {
   MakeStore(L"v", {{"update.xml", "old"}, {"other", "kept"}});
   EXPECT_TRUE(WriteFileContent(Path(L"v@update.xml"), "new"));
   EXPECT_TRUE(WriteFileContent(Path(L"v@\u00e4"), "wide name"));
-  CFileSystemWrapper store;
+  UpdaterNS::CFileSystemWrapper store;
   ASSERT_TRUE(store.Open(Path(L"v"), 1));
   std::string text;
   EXPECT_TRUE(store.ReadItem("update.xml", text));

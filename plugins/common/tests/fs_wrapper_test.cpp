@@ -1,6 +1,6 @@
 // The plug-ins' store wrapper over a counting stand-in of the store library. Built twice: with the log
 // lines (the category plug-in's copy) and without (the shortcut plug-in's copy).
-#include "plugins/common/helper/FileSystemWrapper.h"
+#include "plugins/common/helper/file_system_wrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "plugins/common/tests/stdout_capture.h"
 
 namespace {
+
+using PluginNS::CFileSystemWrapper;
 
 #ifdef PRAVIK_FS_WRAPPER_LOGGING
 constexpr bool kLogs = true;

@@ -1,4 +1,4 @@
-#include "plugins/common/helper/LogLine.h"
+#include "plugins/common/helper/log_line.h"
 
 #include <windows.h>
 

@@ -1,9 +1,11 @@
-#include "plugins/common/helper/FileSystemWrapper.h"
+#include "plugins/common/helper/file_system_wrapper.h"
 
 #include "plugins/common/helper/store_wrapper_log.h"
 
 // The store library's ordinal 1.
 extern "C" IFileFileSystem* CreateFileFileSystem();
+
+namespace PluginNS {
 
 bool CFileSystemWrapper::Open(const std::wstring& path, int /*mode*/) {
   std::lock_guard<std::mutex> guard(lock_);
@@ -23,3 +25,5 @@ bool CFileSystemWrapper::ReadItem(const std::string& name, std::string& data) {
   std::string itemName;
   return ReadNamedItem(name, itemName, data);
 }
+
+}  // namespace PluginNS

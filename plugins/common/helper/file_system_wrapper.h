@@ -1,12 +1,15 @@
 // A store file opened read-only through the store library, read item by item. Make one per store file as
 // a local object; it is not copied. It tells the log of a failed open and of every read through
-// store_wrapper_log.h.
+// store_wrapper_log.h. The updater has a wrapper of the same name over the engine itself:
+// UpdaterNS::CFileSystemWrapper.
 #pragma once
 
 #include <mutex>
 #include <string>
 
 #include "store/opened_store.h"
+
+namespace PluginNS {
 
 class CFileSystemWrapper {
  public:
@@ -25,3 +28,5 @@ class CFileSystemWrapper {
   COpenedStore store_;  // held from Open to the destructor, even after a failed open
   std::mutex lock_;
 };
+
+}  // namespace PluginNS

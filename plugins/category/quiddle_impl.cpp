@@ -1,4 +1,4 @@
-#include "plugins/category/QuiddleImpl.h"
+#include "plugins/category/quiddle_impl.h"
 
 #include "plugins/category/store_entry_text.h"
 
