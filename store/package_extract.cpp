@@ -55,7 +55,7 @@ std::wstring TargetPath(const std::wstring& destination, const std::string& name
 
 // The names of the store's items in enumeration order, a name twice where it has two entries; none when no
 // enumerator is produced.
-std::vector<std::string> ItemNames(CFileSystemWrapper& store) {
+std::vector<std::string> ItemNames(UpdaterNS::CFileSystemWrapper& store) {
   IFileItemEnum* opened = nullptr;
   store.CreateEnum(&opened);
   // Given back on every way out, a copy of a name that runs out of memory included.
