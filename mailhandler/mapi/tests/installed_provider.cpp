@@ -1,9 +1,9 @@
 #include "mailhandler/mapi/tests/installed_provider.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "testsupport/file_bytes.h"
 #include "testsupport/program_folder.h"
 #include "testsupport/wait_until.h"
 
@@ -31,11 +31,17 @@ InstalledProvider::InstalledProvider(bool withClient) : folder_(L"mapi provider 
 void InstalledProvider::ForgetCalls() const { fs::remove(folder() / L"received.txt"); }
 
 std::optional<ReceivedCall> InstalledProvider::WaitForCall(std::chrono::milliseconds limit) const {
-  // The client writes the record under another name and renames it when it is whole.
+  // The record appears whole, and never empty, but the client's rename still holds it for a moment after:
+  // until then it cannot be opened for reading, so wait for its bytes, not for its name.
   const fs::path record = folder() / L"received.txt";
-  if (!pravik_test::WaitUntil([&] { return fs::exists(record); }, limit)) return std::nullopt;
+  std::string bytes;
+  const auto readRecord = [&] {
+    bytes = pravik_test::ReadFileBytes(record);
+    return !bytes.empty();
+  };
+  if (!pravik_test::WaitUntil(readRecord, limit)) return std::nullopt;
   ReceivedCall call;
-  std::ifstream in(record, std::ios::binary);
+  std::istringstream in(bytes);
   std::string tag, hex;
   bool skippedCrtProgram = false, skippedShellProgram = false;
   for (std::string line; std::getline(in, line);) {
