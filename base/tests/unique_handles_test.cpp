@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -89,9 +87,7 @@ TEST(UniqueFile, ClosesTheFileAndSoWritesWhatWasBuffered) {
     ASSERT_TRUE(file);
     std::fputs("kept in the buffer", file.get());
   }
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-            "kept in the buffer");
+  EXPECT_EQ(pravik_test::ReadFileBytes(path), "kept in the buffer");
 
   pravik::UniqueFile missing(_wfopen(folder.File(L"no such folder\\x.txt").c_str(), L"rb"));
   EXPECT_FALSE(missing);

@@ -11,8 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +21,7 @@
 #include "fuzz/targets/fuzz_support.h"
 #include "store/file_file_system.h"
 #include "store/package_extract.h"
+#include "testsupport/file_bytes.h"
 
 namespace {
 
@@ -77,11 +76,6 @@ bool IsPlainName(const std::string& name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
   });
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -167,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A name that another name's path made a folder cannot be written, and is skipped.
       if (!IsPlainName(name) || fs::is_directory(destination + "/" + name)) continue;
       const std::set<std::string>& written = contents[Lower(destination + "/" + name)];
-      FUZZ_CHECK(written.count(ReadAll(destination + "/" + name)) == 1, "an accepted item was not written");
+      FUZZ_CHECK(written.count(pravik_test::ReadFileBytes(destination + "/" + name)) == 1,
+                 "an accepted item was not written");
     }
   }
   return 0;

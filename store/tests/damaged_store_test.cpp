@@ -28,6 +28,17 @@ size_t RecordOf(const Bytes& b, int i) { return static_cast<size_t>(LoadU64(&b[E
 size_t SecondBlock(const Bytes& b) { return static_cast<size_t>(LoadU64(&b[67])); }
 size_t RecordC(const Bytes& b) { return static_cast<size_t>(LoadU64(&b[SecondBlock(b) + 8])); }
 
+// The chain store: items "a", "b" and "c" of 20 bytes each, one entry per block, so that the chain runs
+// 35 -> block of b -> block of c.
+std::string ChainItem(const char* name) { return std::string(20, name[0]); }
+void CreateChainStore(const fs::path& path) {
+  Store store;
+  ASSERT_TRUE(store.Create(path, 1));
+  for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(store.Add(name, ChainItem(name)));
+}
+// Where a block of the chain store links to: the field behind its one entry.
+size_t NextBlock(const Bytes& b, size_t block) { return static_cast<size_t>(LoadU64(&b[block + 16])); }
+
 enum Outcome { kReads, kExistsOnly, kAbsent };
 
 struct Case {
@@ -129,17 +140,13 @@ TEST(DamagedChain, AddingKeepsEveryReachableItem) {
     std::function<void(Bytes&)> damage;
     Outcome a, b, c;
   };
-  // One entry per block: the chain runs 35 -> block of b -> block of c.
-  const auto blockOf = [](const Bytes& b, size_t block) {
-    return static_cast<size_t>(LoadU64(&b[block + 16]));
-  };
   const ChainCase cases[] = {
       {"first block cut short", [](Bytes& b) { b.resize(35 + 10); }, kAbsent, kAbsent, kAbsent},
-      {"last nextBlock cut short", [&](Bytes& b) { b.resize(blockOf(b, blockOf(b, 35)) + 16 + 3); }, kReads,
-       kReads, kAbsent},
+      {"last nextBlock cut short", [](Bytes& b) { b.resize(NextBlock(b, NextBlock(b, 35)) + 16 + 3); },
+       kReads, kReads, kAbsent},
       {"chain out of offset order",
-       [&](Bytes& b) {
-         const size_t second = blockOf(b, 35), third = blockOf(b, second);
+       [](Bytes& b) {
+         const size_t second = NextBlock(b, 35), third = NextBlock(b, second);
          StoreU64(&b[35 + 16], third);
          StoreU64(&b[third + 16], second);
          StoreU64(&b[second + 16], 0);
@@ -156,11 +163,7 @@ TEST(DamagedChain, AddingKeepsEveryReachableItem) {
   for (const ChainCase& c : cases) {
     TempFolder folder;
     const fs::path path = folder.File(L"chain.store");
-    {
-      Store store;
-      ASSERT_TRUE(store.Create(path, 1));
-      for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(store.Add(name, std::string(20, name[0])));
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateChainStore(path));
     Bytes bytes = ReadLogical(path);
     c.damage(bytes);
     WriteLogical(path, bytes);
@@ -172,9 +175,9 @@ TEST(DamagedChain, AddingKeepsEveryReachableItem) {
     Store store;
     ASSERT_TRUE(store.Open(path, true)) << c.what;
     ExpectOutcome(store, "d", "added later", kReads, c.what);
-    ExpectOutcome(store, "a", std::string(20, 'a'), c.a, c.what);
-    ExpectOutcome(store, "b", std::string(20, 'b'), c.b, c.what);
-    ExpectOutcome(store, "c", std::string(20, 'c'), c.c, c.what);
+    ExpectOutcome(store, "a", ChainItem("a"), c.a, c.what);
+    ExpectOutcome(store, "b", ChainItem("b"), c.b, c.what);
+    ExpectOutcome(store, "c", ChainItem("c"), c.c, c.what);
   }
 }
 
@@ -216,14 +219,9 @@ TEST(DamagedChain, CutNextBlockOfTheLastBlockStaysFree) {
 TEST(DamagedChain, AnItemAppendedWhereACutOffBlockLayStaysIntact) {
   TempFolder folder;
   const fs::path path = folder.File(L"cut.store");
-  {
-    Store store;
-    ASSERT_TRUE(store.Create(path, 1));
-    for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(store.Add(name, std::string(20, name[0])));
-  }
+  ASSERT_NO_FATAL_FAILURE(CreateChainStore(path));
   Bytes bytes = ReadLogical(path);
-  const size_t second = static_cast<size_t>(LoadU64(&bytes[35 + 16]));
-  const size_t third = static_cast<size_t>(LoadU64(&bytes[second + 16]));
+  const size_t third = NextBlock(bytes, NextBlock(bytes, 35));
   std::fill(&bytes[35], &bytes[51], 0);  // a's slot free
   bytes.resize(third + 5);               // the block of c cut inside its entry
   WriteLogical(path, bytes);
@@ -241,7 +239,7 @@ TEST(DamagedChain, AnItemAppendedWhereACutOffBlockLayStaysIntact) {
   ASSERT_TRUE(store.Open(path, true));
   EXPECT_EQ(store.Read("d"), "taken into a's slot");
   EXPECT_EQ(store.Read("e"), "needs a block of its own");
-  EXPECT_EQ(store.Read("b"), std::string(20, 'b'));
+  EXPECT_EQ(store.Read("b"), ChainItem("b"));
   EXPECT_FALSE(store->Exists("c"));
   EXPECT_EQ(store.Names().size(), 3u);
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "store/file_file_system.h"
 #include "store/item_coding.h"
 #include "store/store_format.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 
 namespace store_test {
@@ -26,8 +26,7 @@ using pravik_test::TempFolder;
 
 // The file's bytes as stored on disk.
 inline std::vector<uint8_t> ReadStored(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return pravik_test::ReadFileBytes<std::vector<uint8_t>>(path);
 }
 inline void WriteStored(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -9,11 +9,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "base/unique_handles.h"
 #include "store/utf_convert.h"
+#include "testsupport/wait_until.h"
 #include "updater/process_control.h"
 
 namespace {
@@ -86,20 +88,17 @@ void Print(const DialogState& state) {
 
 template <class Done>
 int WaitFor(double seconds, Done done) {
-  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
   DialogState state;
   bool seen = false;
-  while (::GetTickCount64() < deadline) {
-    if (ReadState(&state)) {
-      seen = true;
-      if (done(state)) {
-        Print(state);
-        return 0;
-      }
-    }
-    ::Sleep(50);
-  }
+  const bool reached = pravik_test::WaitUntil(
+      [&] {
+        if (!ReadState(&state)) return false;
+        seen = true;
+        return done(state);
+      },
+      std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
   if (seen) Print(state);
+  if (reached) return 0;
   std::printf("timeout\n");
   return 1;
 }

@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "testsupport/wait_until.h"
 #include "updater/tests/download_test_support.h"
 #include "updater/tests/test_http_server.h"
 

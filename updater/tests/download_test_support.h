@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -100,17 +99,6 @@ class Latch {
   std::condition_variable changed_;
   bool set_ = false;
 };
-
-// Waits until condition holds, looking again every few milliseconds; false when limit passes first.
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // Runs one download to its end.
 inline boost::shared_ptr<RecordingCallback> Download(CDownloadManager& manager, const std::string& url,

@@ -9,6 +9,7 @@
 #include "testsupport/message_pump.h"
 #include "updater/notify_center.h"
 #include "updater/resource.h"
+#include "updater/tests/dialog_fixture.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ std::wstring TextOf(HWND hwnd) {
 
 using pravik_test::PumpMessages;
 
-class MainDlgTest : public ::testing::Test {
+class MainDlgTest : public DialogFixture {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
-    ::InitCommonControlsEx(&controls);
-  }
   void SetUp() override {
     AppModule().AddMessageLoop(&loop_);
     dlg_ = CreateDialogHandle();

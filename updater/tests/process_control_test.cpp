@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "base/unique_handles.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/program_folder.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -82,13 +85,10 @@ class ClientProcesses : public ::testing::Test {
   // The client's own start line shows that its image is mapped and its path readable.
   static void WaitUntilLogged(const fs::path& exe) {
     const fs::path log = exe.parent_path() / L"started.log";
-    for (int i = 0; i < 100; ++i) {
-      std::ifstream in(log);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (text.find(exe.filename().string()) != std::string::npos) return;
-      ::Sleep(50);
-    }
-    ADD_FAILURE() << "client did not start: " << exe.string();
+    EXPECT_TRUE(pravik_test::WaitUntil(
+        [&] { return pravik_test::ReadFileBytes(log).find(exe.filename().string()) != std::string::npos; },
+        std::chrono::seconds(5)))
+        << "client did not start: " << exe.string();
   }
 
   std::vector<pravik::UniqueHandle> processes_;

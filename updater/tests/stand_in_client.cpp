@@ -3,11 +3,13 @@
 // so that a test that forgets it never leaves it behind for long.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "base/module_folder.h"
 #include "base/unique_handles.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::wstring folder = pravik::ModuleFolder(nullptr) + L"\\";
   AppendStartLine(folder);
   const std::wstring keep = folder + L"keep-running";
-  for (int i = 0; i < 600 && ::GetFileAttributesW(keep.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(100);
+  pravik_test::WaitUntil([&] { return ::GetFileAttributesW(keep.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                         std::chrono::minutes(1), std::chrono::milliseconds(100));
   return 0;
 }

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <windows.h>
-#include <commctrl.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,18 +18,22 @@
 #include "updater/download_manager.h"
 #include "updater/notify_center.h"
 #include "updater/task_window.h"
+#include "updater/tests/dialog_fixture.h"
 #include "updater/tests/fake_downloads.h"
 #include "updater/tests/own_task_window.h"
 #include "updater/tests/store_builder.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/message_pump.h"
 #include "testsupport/program_folder.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/wait_until.h"
 #include "updater/version_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using pravik_test::ReadFileBytes;
 using pravik_test::TempFolder;
 
 std::string Description(const std::string& ver, const std::string& next, const std::vector<std::string>& uris,
@@ -39,11 +42,6 @@ std::string Description(const std::string& ver, const std::string& next, const s
                     note + "</note><files base=\"\">";
   for (const std::string& uri : uris) xml += "<file name=\"p\" crc=\"1\" uri=\"" + uri + "\"/>";
   return xml + "</files></version>";
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // This process's progress dialog; other test programs may show theirs at the same time.
@@ -76,13 +74,8 @@ std::wstring StatusText() {
   return text;
 }
 
-class UpdateEngineTest : public ::testing::Test {
+class UpdateEngineTest : public DialogFixture {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
-    ::InitCommonControlsEx(&controls);
-  }
-
   void SetUp() override {
     // Every run gets a task window of its own: the one of a run that ended runs no task any more.
     ASSERT_TRUE(CreateTaskWindow());
@@ -122,7 +115,7 @@ class UpdateEngineTest : public ::testing::Test {
   void ServePackage(const std::string& url, const std::vector<std::pair<std::string, std::string>>& items) {
     const fs::path staging = folder_.path() / L"staging.store";
     ASSERT_TRUE(BuildStore(staging.wstring(), items));
-    Serve(url, ReadText(staging));
+    Serve(url, ReadFileBytes(staging));
     fs::remove(staging);
   }
 
@@ -185,9 +178,9 @@ TEST_F(UpdateEngineTest, AppliesAChainOfThreeInOrder) {
                                       "http://h/p2", "http://h/p3", "http://h/p4"}));
   ASSERT_EQ(notesSeen_.size(), 1u);
   EXPECT_EQ(notesSeen_[0], "2.0:\r\ntwo\r\n\r\n3.0:\r\nthree\r\n\r\n4.0:\r\nfour\r\n\r\n");
-  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A3");
-  EXPECT_EQ(ReadText(root_ / L"bin" / L"b.dll"), "B2");
-  EXPECT_EQ(ReadText(root_ / L"c.txt"), "C4");
+  EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A3");
+  EXPECT_EQ(ReadFileBytes(root_ / L"bin" / L"b.dll"), "B2");
+  EXPECT_EQ(ReadFileBytes(root_ / L"c.txt"), "C4");
   EXPECT_TRUE(fs::is_empty(tmp_));  // packages deleted once extracted
   EXPECT_EQ(InstalledVersion().GetVer(), "4.0");
   EXPECT_EQ(InstalledVersion().GetNext(), "http://h/5.xml");
@@ -231,7 +224,7 @@ TEST_F(UpdateEngineTest, UnreadableDescriptionIsDroppedAndEndsTheChain) {
     Pump();
     while (downloads.AnswerOne()) Pump();
     EXPECT_EQ(engine.Sections().size(), 1u);
-    EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+    EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
     EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
     EXPECT_EQ(InstalledVersion().GetNext(), "http://h/3.xml");
     EXPECT_EQ(quitCode_, std::optional<int>(0));
@@ -244,7 +237,7 @@ TEST_F(UpdateEngineTest, AllUrisOfAVersionShareOneFileAndTheLastOneIsExtracted) 
   ServePackage("http://h/second", {{"second.txt", "2"}});
   Run();
   EXPECT_FALSE(fs::exists(root_ / L"first.txt"));
-  EXPECT_EQ(ReadText(root_ / L"second.txt"), "2");
+  EXPECT_EQ(ReadFileBytes(root_ / L"second.txt"), "2");
   EXPECT_EQ(quitCode_, std::optional<int>(0));
 }
 
@@ -257,7 +250,7 @@ TEST_F(UpdateEngineTest, TwoVersionsWithTheSameTextShareOnePackageFile) {
   // The second download replaced the first; the file is extracted and deleted at the first entry, so the
   // second entry finds nothing.
   EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
-  EXPECT_EQ(ReadText(root_ / L"b.txt"), "B");
+  EXPECT_EQ(ReadFileBytes(root_ / L"b.txt"), "B");
   EXPECT_TRUE(fs::is_empty(tmp_));
   EXPECT_EQ(errorCodes_, std::vector<int>{1});
   EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
@@ -381,9 +374,9 @@ TEST_F(UpdateEngineTest, VersionWithoutFilesAddsNoPackageToExtract) {
     Pump();
     while (downloads.AnswerOne()) Pump();
     EXPECT_TRUE(errorCodes_.empty());
-    EXPECT_EQ(ReadText(root_ / L"b.txt"), "B2");
+    EXPECT_EQ(ReadFileBytes(root_ / L"b.txt"), "B2");
     EXPECT_TRUE(fs::is_empty(tmp_));
-    EXPECT_EQ((std::vector<std::string>{ReadText(root_ / L"a.txt"), InstalledVersion().GetVer(),
+    EXPECT_EQ((std::vector<std::string>{ReadFileBytes(root_ / L"a.txt"), InstalledVersion().GetVer(),
                                         InstalledVersion().GetNext()}),
               c.after);
     EXPECT_EQ(quitCode_, std::optional<int>(0));
@@ -404,7 +397,7 @@ TEST_F(UpdateEngineTest, CloseCommandsWhileTheUpdateIsAppliedChangeNothing) {
   Run();
   EXPECT_EQ(closeBoxGreyed, std::optional<bool>(true));
   EXPECT_EQ(quitCode_, std::optional<int>(0));
-  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+  EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
   EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
   EXPECT_EQ(FindDialog(), nullptr);
 }
@@ -417,7 +410,7 @@ TEST_F(UpdateEngineTest, TheDialogHearsOfTheFinishingStepBeforeAnythingIsExtract
       [&] { extractedAtApply.push_back(fs::exists(root_ / L"a.txt")); });
   Run();
   EXPECT_EQ(extractedAtApply, std::vector<bool>{false});
-  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+  EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
 }
 
 TEST_F(UpdateEngineTest, ChainLeadingBackIntoItselfEnds) {
@@ -460,7 +453,7 @@ TEST_F(UpdateEngineTest, DescriptionNamingItselfAsNextIsApplied) {
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
   Run();
   EXPECT_EQ(std::count(downloads_.requested.begin(), downloads_.requested.end(), "http://h/2.xml"), 1);
-  EXPECT_EQ(ReadText(root_ / L"a.txt"), "A2");
+  EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
   EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
   EXPECT_EQ(InstalledVersion().GetNext(), "http://h/2.xml");
   EXPECT_EQ(quitCode_, std::optional<int>(0));
@@ -497,13 +490,17 @@ TEST_F(UpdateEngineTest, StartsTheClientAfterASuccessfulUpdate) {
   Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
   Run();
-  for (int i = 0; i < 100 && !fs::exists(root_ / L"started.log"); ++i) ::Sleep(50);
-  EXPECT_NE(ReadText(root_ / L"started.log").find("Client.exe"), std::string::npos);
-  for (int i = 0; i < 100; ++i) {  // the client removes nothing; wait for it to let go of the folder
-    std::error_code busy;
-    if (fs::remove(root_ / L"Client.exe", busy) || !busy) break;
-    ::Sleep(50);
-  }
+  EXPECT_TRUE(pravik_test::WaitUntil(
+      [&] { return ReadFileBytes(root_ / L"started.log").find("Client.exe") != std::string::npos; },
+      std::chrono::seconds(5)))
+      << "the client was not started";
+  // The client removes nothing; wait for it to let go of the folder.
+  pravik_test::WaitUntil(
+      [&] {
+        std::error_code busy;
+        return fs::remove(root_ / L"Client.exe", busy) || !busy;
+      },
+      std::chrono::seconds(5));
 }
 
 TEST(BuildReleaseNotes, ListsVersionsWithPackagesInOrder) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "base/unique_release_ptr.h"
 #include "store/file_file_system.h"
 #include "store/file_system_wrapper.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 #include "updater/file_content.h"
 
@@ -43,11 +43,6 @@ class VersionFileTest : public ::testing::Test {
   void WritePlain(const std::wstring& name, const std::string& bytes) {
     std::ofstream out(dir_ / name, std::ios::binary);
     out << bytes;
-  }
-
-  std::string ReadPlain(const std::wstring& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   pravik_test::TempFolder temp_{"version_file_test"};
@@ -120,7 +115,7 @@ TEST_F(VersionFileTest, WriteFileContentToAMissingStoreCreatesNothing) {
 TEST_F(VersionFileTest, WriteFileContentToPlainFiles) {
   WritePlain(L"old.xml", "previous longer content");
   EXPECT_TRUE(WriteFileContent(Path(L"old.xml"), "short"));
-  EXPECT_EQ(ReadPlain(L"old.xml"), "short");
+  EXPECT_EQ(pravik_test::ReadFileBytes(dir_ / L"old.xml"), "short");
   EXPECT_TRUE(WriteFileContent(Path(L"old.xml@"), ""));
   EXPECT_TRUE(fs::exists(dir_ / L"old.xml"));
   EXPECT_EQ(fs::file_size(dir_ / L"old.xml"), 0u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mailhandler/mapi/tests/installed_provider.h"
+#include "mailhandler/mapi/tests/owned_message.h"
 #include "store/utf_convert.h"
 
 namespace mailhandler::testing {
@@ -16,36 +17,6 @@ namespace {
 
 // Windows holds a command line of at most 32,767 UTF-16 units, its terminating zero included.
 constexpr size_t kLongestCommandLine = 32766;
-
-// A message over its own copies of the addresses and paths (ANSI).
-class OwnedMessage {
- public:
-  OwnedMessage(std::vector<std::string> addresses, std::vector<std::string> paths)
-      : addresses_(std::move(addresses)), paths_(std::move(paths)) {
-    recipients_.resize(addresses_.size());
-    for (size_t i = 0; i < addresses_.size(); ++i) {
-      recipients_[i].ulRecipClass = MAPI_TO;
-      recipients_[i].lpszAddress = addresses_[i].data();
-    }
-    files_.resize(paths_.size());
-    for (size_t i = 0; i < paths_.size(); ++i) files_[i].lpszPathName = paths_[i].data();
-    message_.nRecipCount = static_cast<ULONG>(recipients_.size());
-    message_.lpRecips = recipients_.data();
-    message_.nFileCount = static_cast<ULONG>(files_.size());
-    message_.lpFiles = files_.data();
-  }
-  OwnedMessage(const OwnedMessage&) = delete;
-  OwnedMessage& operator=(const OwnedMessage&) = delete;
-
-  MapiMessage* get() { return &message_; }
-
- private:
-  std::vector<std::string> addresses_;
-  std::vector<std::string> paths_;
-  std::vector<MapiRecipDesc> recipients_;
-  std::vector<MapiFileDesc> files_;
-  MapiMessage message_ = {};
-};
 
 std::string Repeat(const std::string& text, size_t count) {
   std::string result;
@@ -64,24 +35,15 @@ std::string Repeat(const std::string& text, size_t count) {
   return ::testing::AssertionSuccess();
 }
 
-class CommandLineLimitTest : public ::testing::Test {
+class CommandLineLimitTest : public InstalledProviderSuite {
  protected:
-  static void SetUpTestSuite() { provider_ = new InstalledProvider(true); }
-  static void TearDownTestSuite() {
-    delete provider_;
-    provider_ = nullptr;
-  }
-
   static ULONG Send(std::vector<std::string> addresses, std::vector<std::string> paths) {
     OwnedMessage message(std::move(addresses), std::move(paths));
     provider_->ForgetCalls();
     return provider_->Export<LPMAPISENDMAIL>("MAPISendMail")(0, 0, message.get(), 0, 0);
   }
   static bool ClientStarted() { return provider_->WaitForCall(std::chrono::seconds(1)).has_value(); }
-
-  static InstalledProvider* provider_;
 };
-InstalledProvider* CommandLineLimitTest::provider_ = nullptr;
 
 TEST_F(CommandLineLimitTest, RequestsLongerThanACommandLineStartNoClient) {
   struct Case {

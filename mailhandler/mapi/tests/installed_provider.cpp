@@ -1,11 +1,11 @@
 #include "mailhandler/mapi/tests/installed_provider.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
+#include "testsupport/file_bytes.h"
 #include "testsupport/program_folder.h"
+#include "testsupport/wait_until.h"
 
 namespace mailhandler::testing {
 namespace fs = std::filesystem;
@@ -20,36 +20,28 @@ std::string FromHex(const std::string& hex) {
 
 }  // namespace
 
-InstalledProvider::InstalledProvider(bool withClient) {
-  static int serial = 0;
-  folder_ = fs::temp_directory_path() / (L"pravik mapi \u00e9 " + std::to_wstring(GetCurrentProcessId()) +
-                                         L"-" + std::to_wstring(++serial));
-  fs::remove_all(folder_);
-  fs::create_directories(folder_);
+InstalledProvider::InstalledProvider(bool withClient) : folder_(L"mapi provider \u00e9") {
   const fs::path bin = pravik_test::ProgramFolder();
-  fs::copy_file(bin / L"PravikMAPI.dll", folder_ / L"PravikMAPI.dll");
-  if (withClient) fs::copy_file(bin / L"mapi_recording_client.exe", folder_ / L"Pravik.exe");
-  library_.reset(LoadLibraryW((folder_ / L"PravikMAPI.dll").c_str()));
+  fs::copy_file(bin / L"PravikMAPI.dll", folder() / L"PravikMAPI.dll");
+  if (withClient) fs::copy_file(bin / L"mapi_recording_client.exe", folder() / L"Pravik.exe");
+  library_.reset(LoadLibraryW((folder() / L"PravikMAPI.dll").c_str()));
   if (!library_) throw std::runtime_error("PravikMAPI.dll does not load");
 }
 
-InstalledProvider::~InstalledProvider() {
-  library_.reset();  // a loaded library could not be removed with its folder
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-}
-
-void InstalledProvider::ForgetCalls() const { fs::remove(folder_ / L"received.txt"); }
+void InstalledProvider::ForgetCalls() const { fs::remove(folder() / L"received.txt"); }
 
 std::optional<ReceivedCall> InstalledProvider::WaitForCall(std::chrono::milliseconds limit) const {
-  const fs::path record = folder_ / L"received.txt";
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!fs::exists(record)) {
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // The record appears whole, and never empty, but the client's rename still holds it for a moment after:
+  // until then it cannot be opened for reading, so wait for its bytes, not for its name.
+  const fs::path record = folder() / L"received.txt";
+  std::string bytes;
+  const auto readRecord = [&] {
+    bytes = pravik_test::ReadFileBytes(record);
+    return !bytes.empty();
+  };
+  if (!pravik_test::WaitUntil(readRecord, limit)) return std::nullopt;
   ReceivedCall call;
-  std::ifstream in(record, std::ios::binary);
+  std::istringstream in(bytes);
   std::string tag, hex;
   bool skippedCrtProgram = false, skippedShellProgram = false;
   for (std::string line; std::getline(in, line);) {

@@ -5,13 +5,17 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/unique_handles.h"
+#include "testsupport/temp_folder.h"
 
 namespace mailhandler::testing {
 
@@ -26,12 +30,11 @@ struct ReceivedCall {
 class InstalledProvider {
  public:
   explicit InstalledProvider(bool withClient);
-  ~InstalledProvider();
   InstalledProvider(const InstalledProvider&) = delete;
   InstalledProvider& operator=(const InstalledProvider&) = delete;
 
   HMODULE library() const { return library_.get(); }
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
 
   template <class Function>
   Function Export(const char* name) const {
@@ -44,8 +47,18 @@ class InstalledProvider {
   std::optional<ReceivedCall> WaitForCall(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
  private:
-  std::filesystem::path folder_;
+  pravik_test::TempFolder folder_;
+  // Unloaded before the folder goes: a loaded library could not be removed with it.
   pravik::UniqueHmodule library_;
+};
+
+// The tests of a suite share one installation with the client, made before the first test.
+class InstalledProviderSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { provider_ = std::make_unique<InstalledProvider>(true); }
+  static void TearDownTestSuite() { provider_.reset(); }
+
+  inline static std::unique_ptr<InstalledProvider> provider_;
 };
 
 }  // namespace mailhandler::testing

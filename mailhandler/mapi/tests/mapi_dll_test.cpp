@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mailhandler/mapi/tests/installed_provider.h"
+#include "mailhandler/mapi/tests/owned_message.h"
 
 namespace mailhandler::testing {
 namespace {
@@ -20,16 +21,7 @@ const char* const kExportsByOrdinal[] = {
     "MAPIReadMail",      "MAPIResolveName", "MAPISaveMail",   "MAPISendDocuments", "MAPIDetails",
     "MAPIFreeBuffer",    "MAPILogoff",      "MAPISendMail"};
 
-class MapiDllTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { provider_ = new InstalledProvider(true); }
-  static void TearDownTestSuite() {
-    delete provider_;
-    provider_ = nullptr;
-  }
-  static InstalledProvider* provider_;
-};
-InstalledProvider* MapiDllTest::provider_ = nullptr;
+using MapiDllTest = InstalledProviderSuite;
 
 TEST_F(MapiDllTest, ExportsStandAtTheirOrdinals) {
   for (int ordinal = 1; ordinal <= 13; ++ordinal) {
@@ -186,25 +178,14 @@ TEST_F(MapiDllTest, ClientReceivesTheRequestAsTheOneArgumentAfterInput) {
       reinterpret_cast<void*>(GetProcAddress(provider_->library(), MAKEINTRESOURCEA(13))));
   bool viaOrdinal = false;
   for (const Case& c : cases) {
-    std::vector<MapiRecipDesc> recipients(c.addresses.size());
-    for (size_t i = 0; i < c.addresses.size(); ++i) {
-      recipients[i].ulRecipClass = MAPI_TO;
-      recipients[i].lpszAddress = const_cast<char*>(c.addresses[i].c_str());
-    }
-    std::vector<MapiFileDesc> files(c.paths.size());
-    for (size_t i = 0; i < c.paths.size(); ++i) files[i].lpszPathName = const_cast<char*>(c.paths[i].c_str());
-    MapiMessage message = {};
-    message.lpszSubject = const_cast<char*>("SUBJECT-TEXT");
-    message.lpszNoteText = const_cast<char*>("NOTE-TEXT");
-    message.nRecipCount = static_cast<ULONG>(recipients.size());
-    message.lpRecips = recipients.empty() ? nullptr : recipients.data();
-    message.nFileCount = static_cast<ULONG>(files.size());
-    message.lpFiles = files.empty() ? nullptr : files.data();
+    OwnedMessage message(c.addresses, c.paths);
+    message.get()->lpszSubject = const_cast<char*>("SUBJECT-TEXT");
+    message.get()->lpszNoteText = const_cast<char*>("NOTE-TEXT");
 
     provider_->ForgetCalls();
     const auto send = viaOrdinal ? sendMailByOrdinal : sendMail;
     viaOrdinal = !viaOrdinal;
-    ASSERT_EQ(send(0, 0, &message, c.flags, 0), SUCCESS_SUCCESS) << c.name;
+    ASSERT_EQ(send(0, 0, message.get(), c.flags, 0), SUCCESS_SUCCESS) << c.name;
     const auto call = provider_->WaitForCall();
     ASSERT_TRUE(call.has_value()) << c.name << ": the client was not started";
     EXPECT_EQ(call->crtArgs, (std::vector<std::string>{"-input", c.request})) << c.name;

@@ -11,6 +11,7 @@
 #include "base/unique_handles.h"
 #include "mailhandler/register/tests/registry_state.h"
 #include "testsupport/program_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace mailhandler::testing {
 namespace {
@@ -91,25 +92,21 @@ RunResult RunProgram(const fs::path& program, const std::wstring& arguments) {
 class HelperRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / (L"Pravik Mail \u00e9 " + std::to_wstring(GetCurrentProcessId()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    helper_ = folder_ / L"PravikHelper.exe";
     fs::copy_file(pravik_test::ProgramFolder() / L"PravikHelper.exe", helper_);
+    DeleteTestState();
+  }
+  void TearDown() override { DeleteTestState(); }
+
+  // What the program writes, and the Windows version a test chose for it.
+  static void DeleteTestState() {
     DeleteOwnedState();
     DeleteTree(HKEY_CURRENT_USER, kWineVersionKey);
   }
-  void TearDown() override {
-    DeleteOwnedState();
-    DeleteTree(HKEY_CURRENT_USER, kWineVersionKey);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
 
-  std::wstring In(const wchar_t* file) const { return folder_.wstring() + L"\\" + file; }
+  std::wstring In(const wchar_t* file) const { return folder_.path().wstring() + L"\\" + file; }
 
-  fs::path folder_;
-  fs::path helper_;
+  pravik_test::TempFolder folder_{L"Pravik Mail \u00e9"};
+  const fs::path helper_ = folder_.path() / L"PravikHelper.exe";
 };
 
 TEST_F(HelperRunTest, WritesEveryEntryFromItsOwnFolder) {

@@ -8,11 +8,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 
 class StdoutCapture {
@@ -35,11 +34,7 @@ class StdoutCapture {
     _dup2(saved_, 1);
     _close(saved_);
     saved_ = -1;
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    text_ = all.str();
-    in.close();
+    text_ = pravik_test::ReadFileBytes(file_);
     std::error_code ignored;
     std::filesystem::remove(file_, ignored);
     return text_;

@@ -49,8 +49,7 @@ TEST_F(ConfigManagerTest, UserFilePathJoinsOneSeparator) {
 }
 
 TEST_F(ConfigManagerTest, UserEntriesWinAndDefaultsStayText) {
-  fs::create_directories(UserFolder());
-  WriteFileBytes(UserFile(), R"([{"function":"quit","window":"main","view":"","key":"CTRL+Q"}])");
+  WriteUserTable(R"([{"function":"quit","window":"main","view":"","key":"CTRL+Q"}])");
   CHotKeyConfigManagerImpl table;
   EXPECT_EQ(kDefaults, table.GetDefaultText());
   EXPECT_EQ(1u, table.GetEntries().size());

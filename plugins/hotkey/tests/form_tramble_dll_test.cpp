@@ -60,6 +60,29 @@ class TrambleSettingsTest : public tramble_test::TrambleHostTest {
 
   INativeControl* Edit(int row) const { return StandIn()->ListItem(list_, row)->FindChild("hotkey_edit"); }
 
+  // Loads the library and makes a plug-in object that tells listener_ of every change.
+  void LoadWithListener() {
+    Load();
+    plugin_ = CreatePlugin();
+    ASSERT_NE(nullptr, plugin_);
+    SetListener(plugin_, listener_.AsBase());
+  }
+  void ReleasePlugin() {
+    SetListener(plugin_, nullptr);
+    OskenarReleaseObject(plugin_);
+    plugin_ = nullptr;
+  }
+  int FireSettingsEvent() { return OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)); }
+  // The host lets go of its controls' handlers before the library goes away. A fresh form stands in for
+  // the released one until TearDown.
+  void ReleaseFormAndUnload() {
+    form_->Release();
+    form_ = StandIn()->CreateForm();
+    Unload();
+  }
+
+  IMiniComBase* plugin_ = nullptr;
+  tramble_test::CountingListener listener_;
   INativeForm* form_ = nullptr;
   INativeControl* apply_ = nullptr;
   INativeControl* ok_ = nullptr;
@@ -70,13 +93,9 @@ class TrambleSettingsTest : public tramble_test::TrambleHostTest {
 };
 
 TEST_F(TrambleSettingsTest, SettingsEventBuildsThePageThatAppliesAndEndsWithTheWindow) {
-  Load();
-  IMiniComBase* plugin = CreatePlugin();
-  ASSERT_NE(nullptr, plugin);
-  tramble_test::CountingListener listener;
-  SetListener(plugin, listener.AsBase());
+  ASSERT_NO_FATAL_FAILURE(LoadWithListener());
 
-  ASSERT_EQ(1, OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)));
+  ASSERT_EQ(1, FireSettingsEvent());
   ASSERT_EQ(1, StandIn()->ListenerCount(form_));
   ASSERT_EQ(14, StandIn()->ListItemCount(list_));
   EXPECT_EQ(L"~CreateNewEditor",
@@ -94,14 +113,14 @@ TEST_F(TrambleSettingsTest, SettingsEventBuildsThePageThatAppliesAndEndsWithTheW
   EXPECT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
 
   ASSERT_TRUE(StandIn()->Click(ok_));
-  EXPECT_EQ(std::vector<std::string>{"frame|main|CreateNewEditor|CTRL+E"}, listener.calls());
+  EXPECT_EQ(std::vector<std::string>{"frame|main|CreateNewEditor|CTRL+E"}, listener_.calls());
   const std::string saved = tramble_test::ReadFileBytes(UserFile());
   EXPECT_NE(std::string::npos, saved.find("\"key\": \"CTRL+E\"")) << saved;
-  EXPECT_NE(std::string::npos, TableText(plugin).find("CTRL+E"));
+  EXPECT_NE(std::string::npos, TableText(plugin_).find("CTRL+E"));
 
   ASSERT_TRUE(StandIn()->Click(reset_));
   EXPECT_EQ(ui_test::DefaultTableText(), tramble_test::ReadFileBytes(UserFile()));
-  EXPECT_EQ(1u + 6u, listener.calls().size()) << "Reset tells the host of every default entry";
+  EXPECT_EQ(1u + 6u, listener_.calls().size()) << "Reset tells the host of every default entry";
   EXPECT_EQ(L"CTRL+N", std::wstring(Edit(1)->GetText()));
 
   StandIn()->DestroyWindow(form_);
@@ -111,15 +130,11 @@ TEST_F(TrambleSettingsTest, SettingsEventBuildsThePageThatAppliesAndEndsWithTheW
   EXPECT_EQ(1, StandIn()->ShortcutSwitchCall(1));
   // The host's buttons still hold their handlers; a late click reaches nothing that is gone.
   EXPECT_TRUE(StandIn()->Click(apply_));
-  EXPECT_EQ(7u, listener.calls().size());
+  EXPECT_EQ(7u, listener_.calls().size());
 
-  SetListener(plugin, nullptr);
-  OskenarReleaseObject(plugin);
-  // The host lets go of its controls' handlers before the library goes away.
-  form_->Release();
-  form_ = StandIn()->CreateForm();
-  Unload();
-  EXPECT_EQ(0, listener.refs());
+  ReleasePlugin();
+  ReleaseFormAndUnload();
+  EXPECT_EQ(0, listener_.refs());
 }
 
 // With no default table to go back to (no "config.fs", no item in it, or an item that is no JSON), Reset
@@ -139,27 +154,21 @@ TEST_P(ResetWithoutDefaultsTest, ChangesNothing) {
   std::error_code ignored;
   fs::remove(AppDir() / "config.fs", ignored);
   if (GetParam().store) ASSERT_TRUE(tramble_test::WriteStore(AppDir() / "config.fs", *GetParam().store));
-  fs::create_directories(UserFolder());
-  tramble_test::WriteFileBytes(UserFile(), userTable);
+  WriteUserTable(userTable);
 
-  Load();
-  IMiniComBase* plugin = CreatePlugin();
-  ASSERT_NE(nullptr, plugin);
-  tramble_test::CountingListener listener;
-  SetListener(plugin, listener.AsBase());
-  ASSERT_EQ(1, OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)));
+  ASSERT_NO_FATAL_FAILURE(LoadWithListener());
+  ASSERT_EQ(1, FireSettingsEvent());
   ASSERT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
 
   ASSERT_TRUE(StandIn()->Click(reset_));
   EXPECT_EQ(userTable, tramble_test::ReadFileBytes(UserFile()));
-  EXPECT_EQ(userTable, TableText(plugin));
-  EXPECT_TRUE(listener.calls().empty());
+  EXPECT_EQ(userTable, TableText(plugin_));
+  EXPECT_TRUE(listener_.calls().empty());
   EXPECT_EQ(0, StandIn()->RemoveAllCount(list_)) << "the rows stay as they are";
   EXPECT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
 
   StandIn()->DestroyWindow(form_);
-  SetListener(plugin, nullptr);
-  OskenarReleaseObject(plugin);
+  ReleasePlugin();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,12 +197,9 @@ class ApplyThenRestartTest : public TrambleSettingsTest, public ::testing::WithP
 TEST_P(ApplyThenRestartTest, KeepsEveryShortcut) {
   const RestartCase& c = GetParam();
   WriteDefaults(c.defaults);
-  if (c.userTable) {
-    fs::create_directories(UserFolder());
-    tramble_test::WriteFileBytes(UserFile(), *c.userTable);
-  }
+  if (c.userTable) WriteUserTable(*c.userTable);
   Load();
-  ASSERT_EQ(1, OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)));
+  ASSERT_EQ(1, FireSettingsEvent());
   if (c.editRow != 0) {
     bool handled = false;
     ASSERT_TRUE(StandIn()->PressKey(Edit(c.editRow), c.keyValue, &handled));
@@ -201,10 +207,7 @@ TEST_P(ApplyThenRestartTest, KeepsEveryShortcut) {
   }
   ASSERT_TRUE(StandIn()->Click(apply_));
   StandIn()->DestroyWindow(form_);
-  // The host lets go of its controls' handlers before the library goes away.
-  form_->Release();
-  form_ = StandIn()->CreateForm();
-  Unload();
+  ReleaseFormAndUnload();
 
   Load();
   EXPECT_EQ(c.entriesAfterRestart, tramble_test::Entries(LoadedTableText()));

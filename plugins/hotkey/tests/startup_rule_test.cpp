@@ -52,10 +52,7 @@ TEST_F(StartupRuleTest, UserFileOrDefaults) {
     std::error_code ignored;
     fs::remove_all(UserFolder(), ignored);
     fs::remove(AppDir() / "config.fs", ignored);
-    if (c.userFile) {
-      fs::create_directories(UserFolder());
-      WriteFileBytes(UserFile(), *c.userFile);
-    }
+    if (c.userFile) WriteUserTable(*c.userFile);
     if (c.store == Store::kWithItem) WriteDefaults(kDefaults);
     if (c.store == Store::kWithoutItem) {
       ASSERT_TRUE(WriteStore(AppDir() / "config.fs", {{"other.json", "[]"}}));
@@ -94,8 +91,7 @@ TEST_F(StartupRuleTest, UnreadableUserFileIsNeverOverwritten) {
     if (c.store == Store::kWithoutItem) {
       ASSERT_TRUE(WriteStore(AppDir() / "config.fs", {{"other.json", "[]"}}));
     }
-    fs::create_directories(UserFolder());
-    WriteFileBytes(UserFile(), kUserTable);
+    WriteUserTable(kUserTable);
 
     ReadLock lock(UserFile());
     ASSERT_TRUE(lock.held());
@@ -113,8 +109,7 @@ TEST_F(StartupRuleTest, UnreadableUserFileIsNeverOverwritten) {
 }
 
 TEST_F(StartupRuleTest, TableTextIsCompactJsonOfTheEntries) {
-  WriteFileBytes((fs::create_directories(UserFolder()), UserFile()),
-                 R"([{"window":"main","key":"CTRL+N","view":"list","function":"new"}])");
+  WriteUserTable(R"([{"window":"main","key":"CTRL+N","view":"list","function":"new"}])");
   Load();
   EXPECT_EQ(R"([{"function": "new", "key": "CTRL+N", "view": "list", "window": "main"}])", LoadedTableText());
 }

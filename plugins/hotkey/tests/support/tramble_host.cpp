@@ -1,7 +1,6 @@
 #include "plugins/hotkey/tests/support/tramble_host.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "base/unique_release_ptr.h"
 #include "host/raw_slot_call.h"
@@ -36,11 +35,6 @@ bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& 
     }
   }
   return ok;
-}
-
-std::string ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const fs::path& path, const std::string& bytes) {
@@ -92,6 +86,11 @@ void TrambleHostTest::TearDown() {
 
 void TrambleHostTest::WriteDefaults(const std::string& text) {
   ASSERT_TRUE(WriteStore(AppDir() / "config.fs", {{"hotkey.json", text}}));
+}
+
+void TrambleHostTest::WriteUserTable(const std::string& text) {
+  fs::create_directories(UserFolder());
+  WriteFileBytes(UserFile(), text);
 }
 
 void TrambleHostTest::Load() {

@@ -16,6 +16,7 @@
 #include "base/unique_handles.h"
 #include "host/services_test_api.h"
 #include "plugins/common/mini_com.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 
 namespace tramble_test {
@@ -27,7 +28,7 @@ using pravik_test::TempFolder;
 // Creates a store file holding the items (name -> content) through Drellan.dll's ordinal 1.
 bool WriteStore(const fs::path& path, const std::map<std::string, std::string>& items);
 
-std::string ReadFileBytes(const fs::path& path);
+using pravik_test::ReadFileBytes;
 void WriteFileBytes(const fs::path& path, const std::string& bytes);
 
 // The entries of a table text as "function|window|view|key" joined by ";", sorted.
@@ -71,6 +72,8 @@ class TrambleHostTest : public ::testing::Test {
   fs::path UserFile() const { return UserFolder() / "hotkey.json"; }
   // config.fs in the application folder with one item "hotkey.json".
   void WriteDefaults(const std::string& text);
+  // The user's own "hotkey.json", its folder made first.
+  void WriteUserTable(const std::string& text);
 
   void Load();
   void Unload();
