@@ -29,7 +29,7 @@ struct TestReply {
   std::string bytes;  // written exactly as they stand (status line, headers, body)
   After after = After::kClose;
   // Written after `bytes`, one byte at a time, trickleGap apart; `after` applies once they are out.
-  std::string trickle;
+  std::string trickle{};
   std::chrono::milliseconds trickleGap{0};
 };
 

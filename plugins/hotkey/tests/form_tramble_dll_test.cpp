@@ -153,7 +153,9 @@ TEST_P(ResetWithoutDefaultsTest, ChangesNothing) {
       R"([{"function": "CreateNewEditor", "key": "CTRL+E", "view": "frame", "window": "main"}])";
   std::error_code ignored;
   fs::remove(AppDir() / "config.fs", ignored);
-  if (GetParam().store) ASSERT_TRUE(tramble_test::WriteStore(AppDir() / "config.fs", *GetParam().store));
+  if (GetParam().store) {
+    ASSERT_TRUE(tramble_test::WriteStore(AppDir() / "config.fs", *GetParam().store));
+  }
   WriteUserTable(userTable);
 
   ASSERT_NO_FATAL_FAILURE(LoadWithListener());
