@@ -106,6 +106,9 @@ class CFileSystem : public virtual IFileSystem {
   bool WriteEntry(const Slot& slot);
   bool WriteItemRecord(int64_t position, const char* name, const std::string& stored, int32_t originalSize,
                        bool deflated);
+  // Appends the record, and once it is in the file points the slot's entry at it, under the name's hash.
+  bool WriteRecordThenEntry(const Slot& slot, const char* name, const std::string& coded, int32_t originalSize,
+                            bool deflated);
 
   // Compaction helpers (store_compaction.cpp).
   struct UsedEntry {

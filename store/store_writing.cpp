@@ -32,6 +32,11 @@ bool CodeItem(const char* name, const void* data, int32_t size, std::string& cod
   return !coded.empty();
 }
 
+// Header, name with its NUL, and the stored bytes.
+int64_t RecordLength(const char* name, const std::string& coded) {
+  return kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
+}
+
 }  // namespace
 
 int64_t CFileSystem::AppendPosition() const {
@@ -127,6 +132,25 @@ bool CFileSystem::WriteItemRecord(int64_t position, const char* name, const std:
   return stream_->Write(stored.data(), storedSize) == storedSize;
 }
 
+bool CFileSystem::WriteRecordThenEntry(const Slot& slot, const char* name, const std::string& coded,
+                                       int32_t originalSize, bool deflated) {
+  // The entry is written last, once the record is in the file: a write cut short before that leaves dead
+  // bytes behind the last record, never an entry that names the end of the file or an unfinished record.
+  const int64_t recordPosition = AppendPosition();
+  if (!WriteItemRecord(recordPosition, name, coded, originalSize, deflated)) return false;
+  if (!ReachedTheFile(recordPosition + RecordLength(name, coded))) return false;
+  headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+  const headerBlockInfo_t before = entry;
+  entry.nameCrc = NameCrc(name);
+  entry.itemOffset = static_cast<uint64_t>(recordPosition);
+  if (!WriteEntry(slot)) {
+    entry = before;
+    return false;
+  }
+  BuildIndex();
+  return true;
+}
+
 bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
   if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
   if (!HasOpenStream() || readOnly_) return false;
@@ -136,28 +160,13 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     std::string coded;
     bool deflated = false;
     if (!CodeItem(name, data, size, coded, deflated)) return false;
-    const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
-    const int64_t growth = BlockSize(header_.blockEntries) + kNextBlockSize + recordLength;
+    const int64_t growth = BlockSize(header_.blockEntries) + kNextBlockSize + RecordLength(name, coded);
     if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
     if (!ReadyToAppend()) return false;
 
     Slot slot;
     if (!AllocSlot(slot)) return false;
-    // The entry is written last, once the record is in the file: an add cut short before that leaves
-    // dead bytes behind the last record, never an entry that names the end of the file.
-    const int64_t recordPosition = AppendPosition();
-    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
-    if (!ReachedTheFile(recordPosition + recordLength)) return false;
-    headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
-    const headerBlockInfo_t before = entry;
-    entry.nameCrc = NameCrc(name);
-    entry.itemOffset = static_cast<uint64_t>(recordPosition);
-    if (!WriteEntry(slot)) {
-      entry = before;
-      return false;
-    }
-    BuildIndex();
-    return true;
+    return WriteRecordThenEntry(slot, name, coded, size, deflated);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -176,21 +185,8 @@ bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) 
     std::string coded;
     bool deflated = false;
     if (!CodeItem(name, data, size, coded, deflated)) return false;
-    const int64_t recordLength = kItemHeaderSize + int64_t(std::strlen(name)) + 1 + int64_t(coded.size());
-    if (stream_->GetSize() + kNextBlockSize + recordLength > kMaxFileSize) return false;
-    const int64_t recordPosition = AppendPosition();
-    if (!WriteItemRecord(recordPosition, name, coded, size, deflated)) return false;
-    // Only a record that reached the file may take the entry over.
-    if (!ReachedTheFile(recordPosition + recordLength)) return false;
-    headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
-    const headerBlockInfo_t before = entry;
-    entry.itemOffset = static_cast<uint64_t>(recordPosition);
-    if (!WriteEntry(slot)) {
-      entry = before;
-      return false;
-    }
-    BuildIndex();
-    return true;
+    if (stream_->GetSize() + kNextBlockSize + RecordLength(name, coded) > kMaxFileSize) return false;
+    return WriteRecordThenEntry(slot, name, coded, size, deflated);
   } catch (const std::bad_alloc&) {
     return false;
   }
