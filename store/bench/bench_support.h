@@ -1,4 +1,5 @@
-// Pieces the store benchmarks share: sample text, a median timer, and a store object held for one scope.
+// Pieces the store benchmarks share: sample text, a median timer, and (from the tests) a store object held
+// for one scope.
 #pragma once
 
 #include <algorithm>
@@ -8,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/unique_release_ptr.h"
-#include "store/file_file_system.h"
+#include "store/tests/scoped_store.h"
 
 namespace store_bench {
+
+using store_test::Store;
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,28 +57,5 @@ inline double TimeMicros(const std::function<void()>& call) {
   const std::chrono::duration<double, std::micro> took = Clock::now() - start;
   return took.count();
 }
-
-// One store object, closed and released at scope end.
-class BenchStore {
- public:
-  BenchStore() : store_(FSNS::CreateFileFileSystem()) {}
-  ~BenchStore() {
-    if (items_ != nullptr) items_->Close();
-  }
-  BenchStore(const BenchStore&) = delete;
-  BenchStore& operator=(const BenchStore&) = delete;
-
-  bool Create(const wchar_t* path) { return Bind(store_ != nullptr && store_->Create(path, 50)); }
-  bool Open(const wchar_t* path, bool readOnly) { return Bind(store_ != nullptr && store_->Open(path, readOnly)); }
-  IFileSystem* operator->() const { return items_; }
-
- private:
-  bool Bind(bool ok) {
-    if (ok) items_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
-    return ok && items_ != nullptr;
-  }
-  const pravik::UniqueReleasePtr<IFileFileSystem> store_;
-  IFileSystem* items_ = nullptr;
-};
 
 }  // namespace store_bench

@@ -29,8 +29,8 @@ bool BigItemRow(const fs::path& folder) {
   const std::string text = SampleText(size, 7);
   const fs::path path = folder / "big.store";
   {
-    store_bench::BenchStore store;
-    if (!store.Create(path.c_str()) || !store->AddItem("big.xml", text.data(), int32_t(text.size()))) return false;
+    store_bench::Store store;
+    if (!store.Create(path) || !store->AddItem("big.xml", text.data(), int32_t(text.size()))) return false;
   }
   std::string deflated;
   FSNS::ZlibCompress(text.data(), text.size(), deflated);
@@ -50,8 +50,8 @@ bool BigItemRow(const fs::path& folder) {
   std::vector<unsigned char> reused(size);
   const double warmFloor = MedianMicros([&] { inflateInto(reused); }, 1, 7);
 
-  store_bench::BenchStore store;
-  if (!store.Open(path.c_str(), true)) return false;
+  store_bench::Store store;
+  if (!store.Open(path, true)) return false;
   bool readOk = true;
   const double open = MedianMicros(
       [&] {

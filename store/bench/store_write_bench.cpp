@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using store_bench::BenchStore;
+using store_bench::Store;
 using store_bench::Median;
 using store_bench::SampleText;
 using store_bench::TimeMicros;
@@ -88,8 +88,8 @@ int main() {
   const std::string data = SampleText(300, 99);
   FirstAndSecond adds, removes;
   for (int r = 0; r < kRounds; ++r) {
-    BenchStore store;
-    if (!store.Open(path.c_str(), false)) return 1;
+    Store store;
+    if (!store.Open(path, false)) return 1;
     bool ok = true;
     for (std::vector<double>* times : {&adds.first, &adds.second}) {
       const std::string name = "new" + std::to_string(r) + "-" + std::to_string(times == &adds.second) + ".xml";
@@ -101,8 +101,8 @@ int main() {
     }
   }
   for (int r = 0; r < kRounds; ++r) {
-    BenchStore store;
-    if (!store.Open(path.c_str(), false)) return 1;
+    Store store;
+    if (!store.Open(path, false)) return 1;
     bool ok = true;
     for (std::vector<double>* times : {&removes.first, &removes.second}) {
       const std::string name = ItemName(2 * r + (times == &removes.second) * 1000);

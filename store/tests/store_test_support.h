@@ -1,5 +1,5 @@
 // Shared pieces of the store tests: a fresh temporary folder per test, raw access to a store file's
-// logical bytes, and an owner for a store object that closes before it releases.
+// logical bytes, and (scoped_store.h) an owner for a store object that closes before it releases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "store/file_file_system.h"
 #include "store/item_coding.h"
 #include "store/store_format.h"
+#include "store/tests/scoped_store.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_folder.h"
 
@@ -42,57 +43,6 @@ inline void WriteLogical(const fs::path& path, std::vector<uint8_t> bytes) {
   for (uint8_t& b : bytes) b = FSNS::SwapNibbles(b);
   WriteStored(path, bytes);
 }
-
-// One store object, closed and released at scope end.
-class Store {
- public:
-  Store() : store_(FSNS::CreateFileFileSystem()) {}
-  ~Store() {
-    if (items_ != nullptr) items_->Close();
-  }
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-
-  bool Create(const fs::path& path, uint16_t entries = 50) {
-    return Bind(store_->Create(path.c_str(), entries));
-  }
-  bool Open(const fs::path& path, bool readOnly = false) {
-    return Bind(store_->Open(path.c_str(), readOnly));
-  }
-  IFileSystem* operator->() const { return items_; }
-
-  bool Add(const std::string& name, const std::string& data) {
-    return items_->AddItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
-  }
-  // The item's content, or nothing when OpenItem yields no item.
-  std::optional<std::string> Read(const std::string& name) {
-    IFileContentItem* opened = nullptr;
-    items_->OpenItem(name.c_str(), &opened);
-    if (opened == nullptr) return std::nullopt;
-    const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
-    return std::string(
-        static_cast<const char*>(item->GetData()) ? static_cast<const char*>(item->GetData()) : "",
-        static_cast<size_t>(item->GetSize()));
-  }
-  // Names in enumeration order.
-  std::vector<std::string> Names() {
-    IFileItemEnum* opened = nullptr;
-    items_->CreateEnum(&opened);
-    const pravik::UniqueReleasePtr<IFileItemEnum> items(opened);
-    std::vector<std::string> names;
-    for (; !items->IsEnd(); items->Next()) names.push_back(items->GetName());
-    return names;
-  }
-
- private:
-  bool Bind(bool ok) {
-    if (ok) items_ = static_cast<IFileSystem*>(store_->QueryInterface("IFileSystem"));
-    return ok;
-  }
-
-  const pravik::UniqueReleasePtr<IFileFileSystem> store_;
-  IFileSystem* items_ = nullptr;
-};
 
 // Some bytes that compress well, of a given length.
 inline std::string Text(size_t length, char seed = 'a') {
