@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -14,6 +15,14 @@
 namespace store_bench {
 
 using store_test::Store;
+
+// An empty scratch folder of this name in the temporary folder, made anew for each run.
+inline std::filesystem::path FreshFolder(const char* name) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 using Clock = std::chrono::steady_clock;
 

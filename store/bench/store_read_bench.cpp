@@ -79,9 +79,7 @@ bool BigItemRow(const fs::path& folder) {
 }  // namespace
 
 int main() {
-  const fs::path folder = fs::temp_directory_path() / "pravik_store_read_bench";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = store_bench::FreshFolder("pravik_store_read_bench");
   const fs::path storePath = folder / "bench.store";
   const size_t sizes[] = {300, 1000, 4000, 16000};
 

@@ -74,9 +74,7 @@ void PrintRow(const char* what, const FirstAndSecond& times) {
 }  // namespace
 
 int main() {
-  const fs::path folder = fs::temp_directory_path() / "pravik_store_write_bench";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const fs::path folder = store_bench::FreshFolder("pravik_store_write_bench");
   const fs::path path = folder / "many.store";
   {
     const std::vector<uint8_t> bytes = StoreBytes(kItems);
