@@ -50,8 +50,8 @@ Reading Added(const std::string& data, bool stored) {
   return reading;
 }
 
-// The names that read. Only they are held to reading the same: an entry whose record or data the file
-// cuts off may come to read once later writes fill in what it points at.
+// The names that read. Only they are held to reading the same: a name that does not read may come to
+// read through a later entry of the same name, once its damaged entry is removed or freed.
 Readings Readable(const Readings& readings) {
   Readings readable;
   for (const auto& entry : readings) {
