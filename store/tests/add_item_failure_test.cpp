@@ -7,17 +7,13 @@
 
 #include "store/tests/store_test_support.h"
 #include "store/tests/stream_store.h"
+#include "testsupport/noise.h"
 
 namespace {
 
 using namespace store_test;
 
-// Bytes that do not deflate, so that a record is as long as its data.
-std::string Noise(size_t length, uint32_t seed) {
-  std::string data(length, '\0');
-  for (char& c : data) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-  return data;
-}
+using pravik_test::Noise;  // a record as long as its data
 
 using Adder = std::function<bool(WatchedStore&, const std::string&, const std::string&)>;
 

@@ -8,6 +8,7 @@
 #include "base/unique_release_ptr.h"
 #include "store/tests/allocation_watch.h"
 #include "store/tests/store_test_support.h"
+#include "testsupport/noise.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ TEST_F(WrapperTest, WriteItemReplacesAndLeavesTheOldRecordDead) {
 // version of an item that does not fit fails, and the old one stays.
 TEST_F(WrapperTest, WriteItemThatCannotBeStoredKeepsTheOldItem) {
   fs::resize_file(path, 0x7FFFFFFF - 100);
-  std::string data(1000, '\0');
-  uint32_t state = 1;
-  for (char& c : data)
-    c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);  // no deflating it
+  const std::string data = pravik_test::Noise(1000, 1);
   {
     CFileSystemWrapper wrapper;
     ASSERT_TRUE(wrapper.Open(path.wstring(), 0));
@@ -139,9 +137,7 @@ TEST_F(WrapperTest, ReadThatRunsOutOfMemoryGivesTheItemBack) {
 // originalSize comes from the file. However large it claims the item to be, the read makes nothing larger
 // than what the stored bytes can inflate to (deflate's 1032 to 1), nor than 64 MB ahead of the inflate.
 TEST_F(WrapperTest, AnOriginalSizeOfGigabytesAllocatesNoGigabytes) {
-  std::string noise(100000, '\0');
-  uint32_t state = 7;
-  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  const std::string noise = pravik_test::Noise(100000, 7);
   const std::string contents[] = {Text(3000), noise};  // a few stored bytes, and more than 64 KB of them
   for (const std::string& content : contents) {
     {

@@ -5,6 +5,7 @@
 #include "base/unique_release_ptr.h"
 #include "store/tests/store_test_support.h"
 #include "store/tests/stream_store.h"
+#include "testsupport/noise.h"
 
 namespace {
 
@@ -71,10 +72,7 @@ TEST_F(ReplaceItemTest, DuplicateEntriesKeepTheirOrder) {
 // A disk that fills up after some bytes of the new record: the replacement fails and the old content is
 // what every reader still gets.
 TEST_F(ReplaceItemTest, WritesThatFailKeepTheOldContent) {
-  std::string data(3000, '\0');
-  uint32_t state = 1;
-  for (char& c : data)
-    c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);  // no deflating it
+  const std::string data = pravik_test::Noise(3000, 1);
   for (int64_t room : {0, 20, 24 + 11, 24 + 11 + 100}) {
     {
       WatchedStore store;

@@ -15,6 +15,7 @@
 #include "store/file_file_system.h"
 #include "store/file_system_wrapper.h"
 #include "testsupport/file_bytes.h"
+#include "testsupport/noise.h"
 #include "testsupport/temp_folder.h"
 #include "updater/file_content.h"
 
@@ -97,10 +98,7 @@ TEST_F(VersionFileTest, WriteFileContentToItems) {
 TEST_F(VersionFileTest, WriteFileContentThatCannotBeStoredKeepsTheOldText) {
   MakeStore(L"v", {{"update.xml", "installed"}});
   fs::resize_file(dir_ / L"v", 0x7FFFFFFF - 100);
-  std::string text(1000, '\0');
-  uint32_t state = 1;
-  for (char& c : text)
-    c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);  // no deflating it
+  const std::string text = pravik_test::Noise(1000, 1);  // no deflating it
   EXPECT_FALSE(WriteFileContent(Path(L"v@update.xml"), text));
   std::string read;
   EXPECT_TRUE(ReadFileContent(Path(L"v@update.xml"), read));
