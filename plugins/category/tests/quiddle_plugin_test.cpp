@@ -14,6 +14,7 @@
 #include "base/unique_release_ptr.h"
 #include "host/oskenar_test_api.h"
 #include "host/raw_slot_call.h"
+#include "plugins/common/tests/counted_from_zero.h"
 #include "plugins/common/tests/stdout_capture.h"
 #include "store/store_interfaces.h"
 
@@ -103,10 +104,8 @@ TEST_F(QuiddlePluginTest, RegistersOnceAtLoadAndMakesObjectsForTheHost) {
   ASSERT_NE(factory, nullptr);
   IMiniComBase* object = factory();
   ASSERT_NE(object, nullptr);
-  EXPECT_EQ(SlotAddRef(object), 1) << "a new object has the count 0";
-  EXPECT_FALSE(SlotQueryInterface(object, 0, 0));
   EXPECT_EQ(CallSlot<const char*>(object, 6), nullptr) << "no category before the first Categorize";
-  EXPECT_EQ(SlotRelease(object), 0);
+  ExpectCountedFromZero(object);
 }
 
 TEST_F(QuiddlePluginTest, CategorizesWithRulesFromAStoreItem) {

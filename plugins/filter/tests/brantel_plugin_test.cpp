@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "plugins/common/tests/counted_from_zero.h"
+
 namespace {
 
 using Fields = std::map<std::string, std::string>;
@@ -40,12 +42,7 @@ TEST_F(BrantelPluginTest, RegistersOnceAndMakesObjectsWithCountZero) {
   ASSERT_NE(nullptr, factory);
   IMiniComBase* object = factory();
   ASSERT_NE(nullptr, object);
-  EXPECT_EQ(1, SlotAddRef(object));
-  EXPECT_EQ(2, SlotAddRef(object));
-  EXPECT_FALSE(SlotQueryInterface(object, 0, 0));
-  EXPECT_FALSE(SlotQueryInterface(object, 1, 2));
-  EXPECT_EQ(1, SlotRelease(object));
-  EXPECT_EQ(0, SlotRelease(object));
+  ExpectCountedFromZero(object);
 }
 
 TEST_F(BrantelPluginTest, RulesDecideTheResultOfEachMail) {

@@ -7,6 +7,7 @@
 
 #include "host/raw_slot_call.h"
 #include "host/services_test_api.h"
+#include "plugins/common/tests/counted_from_zero.h"
 #include "plugins/hotkey/at_exit_manager.h"
 #include "plugins/hotkey/host_access.h"
 #include "plugins/hotkey/notify_item.h"
@@ -97,11 +98,10 @@ TEST_F(HostAccessTest, HintsWithoutAPresenterAreDropped) {
 
 TEST_F(HostAccessTest, TaskWrapperRunsOnceAndCounts) {
   auto* empty = new Vesko::CTaskWrapper(nullptr);
-  EXPECT_EQ(1, SlotAddRef(empty));
   EXPECT_FALSE(empty->IsDone());
   CallSlot<void>(empty, 4);  // Run
   EXPECT_TRUE(empty->IsDone());
-  EXPECT_EQ(0, SlotRelease(empty));
+  ExpectCountedFromZero(empty);
 
   auto* throwing = new Vesko::CTaskWrapper([] { throw 1; });
   throwing->AddRef();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/raw_slot_call.h"
+#include "plugins/common/tests/counted_from_zero.h"
 
 namespace tramble_test {
 namespace {
@@ -99,11 +100,7 @@ TEST_F(PluginEventsTest, PluginObjectsAreCountedFromZero) {
   ASSERT_NE(nullptr, factory);
   IMiniComBase* plugin = factory();
   ASSERT_NE(nullptr, plugin);
-  EXPECT_EQ(1, SlotAddRef(plugin));
-  EXPECT_EQ(2, SlotAddRef(plugin));
-  EXPECT_FALSE(SlotQueryInterface(plugin, 0, 0));
-  EXPECT_EQ(1, SlotRelease(plugin));
-  EXPECT_EQ(0, SlotRelease(plugin));
+  ExpectCountedFromZero(plugin);
 }
 
 TEST_F(PluginEventsTest, EveryTableRequestMakesANewHostString) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "plugins/common/tests/counted_from_zero.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
 #include "plugins/hotkey/ui/button.h"
 #include "plugins/hotkey/ui/click_event_wrapper.h"
@@ -261,20 +262,16 @@ TEST_F(UiWrappersTest, WrappersHoldOnlyTheActionsTheirControlAnswers) {
 }
 
 TEST(UiCallbackObjectTest, NewObjectsStartAtZeroAndDieAtTheirLastRelease) {
-  auto* click = new Vesko::UI::CClickEventWrapper([] {});
-  EXPECT_EQ(1, SlotAddRef(click));
-  EXPECT_FALSE(SlotQueryInterface(click, 0, 0));
-  EXPECT_EQ(0, SlotRelease(click));
+  ExpectCountedFromZero(new Vesko::UI::CClickEventWrapper([] {}));
 
   auto* text = new Vesko::UI::TextChangedCallbackImpl();
-  EXPECT_EQ(1, SlotAddRef(text));
   // Without an owner every event is a no-op.
   bool handled = false;
   CallSlot<void>(text, 4, 1);
   CallSlot<void>(text, 5, 'A', &handled);
   CallSlot<void>(text, 6, 1);
   EXPECT_FALSE(handled);
-  EXPECT_EQ(0, SlotRelease(text));
+  ExpectCountedFromZero(text);
 }
 
 }  // namespace
