@@ -2,7 +2,9 @@
 // of the window listener, and its end when the host destroys the window.
 #include <gtest/gtest.h>
 
+#include "base/ref_ptr.h"
 #include "plugins/hotkey/system_setting_form.h"
+#include "plugins/hotkey/tests/host_settings_form.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
 #include "plugins/hotkey/ui/dummy_window_listener.h"
 #include "plugins/hotkey/ui/xml_form.h"
@@ -10,51 +12,11 @@
 namespace {
 
 using Orvo::UI::INativeControl;
-using Orvo::UI::INativeForm;
 using ui_test::CountOf;
+using ui_test::HostForm;
 using ui_test::StandIn;
 
 const auto* const kHost = ::testing::AddGlobalTestEnvironment(new ui_test::HostEnvironment);
-
-// A host settings form with "btn_apply", "btn_ok" and, optionally, "pages" / "hotkey_pager".
-class HostForm {
- public:
-  explicit HostForm(bool withPages = true) : form_(StandIn()->CreateForm()) {
-    apply_ = AddControl("btn_apply");
-    ok_ = AddControl("btn_ok");
-    if (!withPages) return;
-    INativeControl* pages = AddControl("pages");
-    pager_ = StandIn()->CreateControl("hotkey_pager", OskenarUi::kContainerAction);
-    StandIn()->AddChild(pages, pager_);
-    list_ = StandIn()->CreateControl("hotkey_cell_list", OskenarUi::kSimpleListBoxAction);
-    StandIn()->AddChild(pager_, list_);
-    pager_->Release();
-    list_->Release();
-  }
-  ~HostForm() { form_->Release(); }
-  HostForm(const HostForm&) = delete;
-  HostForm& operator=(const HostForm&) = delete;
-
-  INativeForm* form() const { return form_; }
-  INativeControl* apply() const { return apply_; }
-  INativeControl* ok() const { return ok_; }
-  INativeControl* list() const { return list_; }
-  Vesko::UI::CXmlForm* wrapper() const { return static_cast<Vesko::UI::CXmlForm*>(StandIn()->Owner(form_)); }
-
- private:
-  INativeControl* AddControl(const char* name) {
-    INativeControl* control = StandIn()->CreateControl(name, 0);
-    StandIn()->AddFormControl(form_, control);
-    control->Release();
-    return control;
-  }
-
-  INativeForm* form_;
-  INativeControl* apply_ = nullptr;
-  INativeControl* ok_ = nullptr;
-  INativeControl* pager_ = nullptr;
-  INativeControl* list_ = nullptr;
-};
 
 class SettingFormTest : public ::testing::Test {
  protected:
@@ -110,20 +72,19 @@ TEST_F(SettingFormTest, EventBuildsAFormThatLivesUntilItsWindowIsDestroyed) {
   ASSERT_EQ(1, StandIn()->ShortcutSwitchCallCount());
   EXPECT_EQ(0, StandIn()->ShortcutSwitchCall(0));
 
-  IMiniComBase* listener = StandIn()->Listener(host.form(), 0);
-  SlotAddRef(listener);  // watch the listener beyond the form's end
-  EXPECT_EQ(3, CountOf(listener));
+  // Watch the listener beyond the form's end.
+  const pravik::RefPtr<IMiniComBase> listener(StandIn()->Listener(host.form(), 0));
+  EXPECT_EQ(3, CountOf(listener.get()));
   IMiniComBase* applyHandler = StandIn()->ClickHandler(host.apply());
 
   StandIn()->DestroyWindow(host.form());
 
   EXPECT_EQ(0, StandIn()->ListenerCount(host.form()));
   EXPECT_EQ(1, CountOf(host.form())) << "the wrapper released the host form";
-  EXPECT_EQ(1, CountOf(listener)) << "the wrapper's reference is gone with it";
+  EXPECT_EQ(1, CountOf(listener.get())) << "the wrapper's reference is gone with it";
   EXPECT_EQ(1, CountOf(applyHandler)) << "only the host's button still holds the handler";
   ASSERT_EQ(2, StandIn()->ShortcutSwitchCallCount());
   EXPECT_EQ(1, StandIn()->ShortcutSwitchCall(1)) << "the page went with the form";
-  SlotRelease(listener);
 
   // A late click on a button the host still shows reaches nothing.
   EditFirstKeyRow(host, L"CTRL+E");
@@ -207,14 +168,13 @@ TEST_F(SettingFormTest, FormWithoutPagesBindsButtonsAndNoPage) {
 }
 
 TEST_F(SettingFormTest, FormWithoutControlsStillEndsCleanly) {
-  INativeForm* bare = StandIn()->CreateForm();
-  auto wrapper = Vesko::UI::CreateSystemSettingForm(bare);
+  const auto bare = pravik::AdoptRef(StandIn()->CreateForm());
+  auto wrapper = Vesko::UI::CreateSystemSettingForm(bare.get());
   wrapper.reset();
-  EXPECT_EQ(1, StandIn()->ListenerCount(bare));
-  StandIn()->DestroyWindow(bare);
-  EXPECT_EQ(0, StandIn()->ListenerCount(bare));
-  EXPECT_EQ(1, CountOf(bare));
-  bare->Release();
+  EXPECT_EQ(1, StandIn()->ListenerCount(bare.get()));
+  StandIn()->DestroyWindow(bare.get());
+  EXPECT_EQ(0, StandIn()->ListenerCount(bare.get()));
+  EXPECT_EQ(1, CountOf(bare.get()));
   EXPECT_EQ(nullptr, Vesko::UI::CreateSystemSettingForm(nullptr));
 }
 
@@ -378,15 +338,13 @@ TEST_F(SettingFormTest, PlainFormEndsItselfWhenItsWindowIsDestroyed) {
   HostForm host(/*withPages=*/false);
   auto* plain = new Vesko::UI::CXmlForm(host.form());
   EXPECT_EQ(plain, StandIn()->Owner(host.form()));
-  IMiniComBase* listener = StandIn()->Listener(host.form(), 0);
-  EXPECT_EQ(plain, static_cast<Vesko::UI::CDummyNativeWindowListener*>(listener)->GetOwner());
-  SlotAddRef(listener);
+  const pravik::RefPtr<IMiniComBase> listener(StandIn()->Listener(host.form(), 0));
+  EXPECT_EQ(plain, static_cast<Vesko::UI::CDummyNativeWindowListener*>(listener.get())->GetOwner());
   CallSlot<void>(plain, 2);  // Init: nothing but the hook
   StandIn()->DestroyWindow(host.form());
   EXPECT_EQ(0, StandIn()->ListenerCount(host.form()));
   EXPECT_EQ(1, CountOf(host.form()));
-  EXPECT_EQ(1, CountOf(listener));
-  SlotRelease(listener);
+  EXPECT_EQ(1, CountOf(listener.get()));
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <map>
 #include <optional>
 
+#include "plugins/hotkey/tests/host_settings_form.h"
 #include "plugins/hotkey/tests/support/tramble_host.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
 
 namespace {
 
 using Orvo::UI::INativeControl;
-using Orvo::UI::INativeForm;
 using ui_test::CountOf;
 using ui_test::StandIn;
 namespace fs = std::filesystem;
@@ -28,37 +28,19 @@ class TrambleSettingsTest : public tramble_test::TrambleHostTest {
     WriteDefaults(ui_test::DefaultTableText());
     liveControls_ = StandIn()->LiveControls();
     liveForms_ = StandIn()->LiveForms();
-
-    form_ = StandIn()->CreateForm();
-    apply_ = AddControl(form_, "btn_apply");
-    ok_ = AddControl(form_, "btn_ok");
-    INativeControl* pages = AddControl(form_, "pages");
-    INativeControl* pager = StandIn()->CreateControl("hotkey_pager", OskenarUi::kContainerAction);
-    StandIn()->AddChild(pages, pager);
-    pager->Release();
-    list_ = StandIn()->CreateControl("hotkey_cell_list", OskenarUi::kSimpleListBoxAction);
-    reset_ = StandIn()->CreateControl("btn_reset", 0);
-    StandIn()->AddChild(pager, list_);
-    StandIn()->AddChild(pager, reset_);
-    list_->Release();
-    reset_->Release();
+    host_.emplace();
   }
 
   void TearDown() override {
-    form_->Release();
+    host_.reset();
     TrambleHostTest::TearDown();
     EXPECT_EQ(liveControls_, StandIn()->LiveControls());
     EXPECT_EQ(liveForms_, StandIn()->LiveForms());
   }
 
-  static INativeControl* AddControl(INativeForm* form, const char* name) {
-    INativeControl* control = StandIn()->CreateControl(name, 0);
-    StandIn()->AddFormControl(form, control);
-    control->Release();
-    return control;
+  INativeControl* Edit(int row) const {
+    return StandIn()->ListItem(host_->list(), row)->FindChild("hotkey_edit");
   }
-
-  INativeControl* Edit(int row) const { return StandIn()->ListItem(list_, row)->FindChild("hotkey_edit"); }
 
   // Loads the library and makes a plug-in object that tells listener_ of every change.
   void LoadWithListener() {
@@ -72,22 +54,16 @@ class TrambleSettingsTest : public tramble_test::TrambleHostTest {
     OskenarReleaseObject(plugin_);
     plugin_ = nullptr;
   }
-  int FireSettingsEvent() { return OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(form_)); }
-  // The host lets go of its controls' handlers before the library goes away. A fresh form stands in for
-  // the released one until TearDown.
+  int FireSettingsEvent() { return OskenarFireEvent(kSetting, reinterpret_cast<intptr_t>(host_->form())); }
+  // The host lets go of its controls' handlers before the library goes away.
   void ReleaseFormAndUnload() {
-    form_->Release();
-    form_ = StandIn()->CreateForm();
+    host_.reset();
     Unload();
   }
 
   IMiniComBase* plugin_ = nullptr;
   tramble_test::CountingListener listener_;
-  INativeForm* form_ = nullptr;
-  INativeControl* apply_ = nullptr;
-  INativeControl* ok_ = nullptr;
-  INativeControl* list_ = nullptr;
-  INativeControl* reset_ = nullptr;
+  std::optional<ui_test::HostForm> host_;
   int liveControls_ = 0;
   int liveForms_ = 0;
 };
@@ -96,10 +72,10 @@ TEST_F(TrambleSettingsTest, SettingsEventBuildsThePageThatAppliesAndEndsWithTheW
   ASSERT_NO_FATAL_FAILURE(LoadWithListener());
 
   ASSERT_EQ(1, FireSettingsEvent());
-  ASSERT_EQ(1, StandIn()->ListenerCount(form_));
-  ASSERT_EQ(14, StandIn()->ListItemCount(list_));
+  ASSERT_EQ(1, StandIn()->ListenerCount(host_->form()));
+  ASSERT_EQ(14, StandIn()->ListItemCount(host_->list()));
   EXPECT_EQ(L"~CreateNewEditor",
-            std::wstring(StandIn()->ListItem(list_, 1)->FindChild("hotkey_name")->GetText()));
+            std::wstring(StandIn()->ListItem(host_->list(), 1)->FindChild("hotkey_name")->GetText()));
   EXPECT_EQ(L"CTRL+N", std::wstring(Edit(1)->GetText()));
   ASSERT_EQ(1, StandIn()->ShortcutSwitchCallCount());
   EXPECT_EQ(0, StandIn()->ShortcutSwitchCall(0));
@@ -112,24 +88,24 @@ TEST_F(TrambleSettingsTest, SettingsEventBuildsThePageThatAppliesAndEndsWithTheW
   ASSERT_TRUE(StandIn()->PressKey(Edit(1), 0x200 | 'E', &handled));
   EXPECT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
 
-  ASSERT_TRUE(StandIn()->Click(ok_));
+  ASSERT_TRUE(StandIn()->Click(host_->ok()));
   EXPECT_EQ(std::vector<std::string>{"frame|main|CreateNewEditor|CTRL+E"}, listener_.calls());
   const std::string saved = tramble_test::ReadFileBytes(UserFile());
   EXPECT_NE(std::string::npos, saved.find("\"key\": \"CTRL+E\"")) << saved;
   EXPECT_NE(std::string::npos, TableText(plugin_).find("CTRL+E"));
 
-  ASSERT_TRUE(StandIn()->Click(reset_));
+  ASSERT_TRUE(StandIn()->Click(host_->reset()));
   EXPECT_EQ(ui_test::DefaultTableText(), tramble_test::ReadFileBytes(UserFile()));
   EXPECT_EQ(1u + 6u, listener_.calls().size()) << "Reset tells the host of every default entry";
   EXPECT_EQ(L"CTRL+N", std::wstring(Edit(1)->GetText()));
 
-  StandIn()->DestroyWindow(form_);
-  EXPECT_EQ(0, StandIn()->ListenerCount(form_));
-  EXPECT_EQ(1, CountOf(form_));
+  StandIn()->DestroyWindow(host_->form());
+  EXPECT_EQ(0, StandIn()->ListenerCount(host_->form()));
+  EXPECT_EQ(1, CountOf(host_->form()));
   ASSERT_EQ(2, StandIn()->ShortcutSwitchCallCount());
   EXPECT_EQ(1, StandIn()->ShortcutSwitchCall(1));
   // The host's buttons still hold their handlers; a late click reaches nothing that is gone.
-  EXPECT_TRUE(StandIn()->Click(apply_));
+  EXPECT_TRUE(StandIn()->Click(host_->apply()));
   EXPECT_EQ(7u, listener_.calls().size());
 
   ReleasePlugin();
@@ -162,14 +138,14 @@ TEST_P(ResetWithoutDefaultsTest, ChangesNothing) {
   ASSERT_EQ(1, FireSettingsEvent());
   ASSERT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
 
-  ASSERT_TRUE(StandIn()->Click(reset_));
+  ASSERT_TRUE(StandIn()->Click(host_->reset()));
   EXPECT_EQ(userTable, tramble_test::ReadFileBytes(UserFile()));
   EXPECT_EQ(userTable, TableText(plugin_));
   EXPECT_TRUE(listener_.calls().empty());
-  EXPECT_EQ(0, StandIn()->RemoveAllCount(list_)) << "the rows stay as they are";
+  EXPECT_EQ(0, StandIn()->RemoveAllCount(host_->list())) << "the rows stay as they are";
   EXPECT_EQ(L"CTRL+E", std::wstring(Edit(1)->GetText()));
 
-  StandIn()->DestroyWindow(form_);
+  StandIn()->DestroyWindow(host_->form());
   ReleasePlugin();
 }
 
@@ -207,8 +183,8 @@ TEST_P(ApplyThenRestartTest, KeepsEveryShortcut) {
     ASSERT_TRUE(StandIn()->PressKey(Edit(c.editRow), c.keyValue, &handled));
     ASSERT_TRUE(ui_test::ShownHints().empty());
   }
-  ASSERT_TRUE(StandIn()->Click(apply_));
-  StandIn()->DestroyWindow(form_);
+  ASSERT_TRUE(StandIn()->Click(host_->apply()));
+  StandIn()->DestroyWindow(host_->form());
   ReleaseFormAndUnload();
 
   Load();

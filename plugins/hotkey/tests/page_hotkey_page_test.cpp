@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ref_ptr.h"
 #include "plugins/common/json_util.h"
 #include "plugins/hotkey/setting_hotkey_page.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
@@ -56,29 +57,19 @@ std::wstring TextOf(INativeControl* control) {
 class PageControls {
  public:
   explicit PageControls(bool withReset = true, bool withList = true)
-      : page_(StandIn()->CreateControl("hotkey_pager", OskenarUi::kContainerAction)) {
-    if (withReset) reset_ = AddChild("btn_reset", 0);
-    if (withList) list_ = AddChild("hotkey_cell_list", OskenarUi::kSimpleListBoxAction);
+      : page_(ui_test::NewControl("hotkey_pager", OskenarUi::kContainerAction)) {
+    if (withReset) reset_ = ui_test::AddControl(page(), "btn_reset");
+    if (withList) list_ = ui_test::AddControl(page(), "hotkey_cell_list", OskenarUi::kSimpleListBoxAction);
   }
-  ~PageControls() { page_->Release(); }
-  PageControls(const PageControls&) = delete;
-  PageControls& operator=(const PageControls&) = delete;
 
-  INativeControl* page() const { return page_; }
+  INativeControl* page() const { return page_.get(); }
   INativeControl* reset() const { return reset_; }
   INativeControl* list() const { return list_; }
   INativeControl* Row(int index) const { return StandIn()->ListItem(list_, index); }
   INativeControl* Edit(int index) const { return Row(index)->FindChild("hotkey_edit"); }
 
  private:
-  INativeControl* AddChild(const char* name, unsigned actions) {
-    INativeControl* child = StandIn()->CreateControl(name, actions);
-    StandIn()->AddChild(page_, child);
-    child->Release();
-    return child;
-  }
-
-  INativeControl* page_;
+  pravik::RefPtr<INativeControl> page_;
   INativeControl* reset_ = nullptr;
   INativeControl* list_ = nullptr;
 };
@@ -326,10 +317,9 @@ TEST_F(PageTest, ResetRestoresTheDefaultsAtOnce) {
   page->Init();
   Press(controls, "CreateNewEditor", kCtrl | 'E');
   page->Apply();
-  INativeControl* oldRow = controls.Row(0);
   listener_.calls.clear();
   const int liveWithRows = StandIn()->LiveControls();
-  oldRow->AddRef();  // watch one row of the first build
+  pravik::RefPtr<INativeControl> oldRow(controls.Row(0));  // watch one row of the first build
 
   ASSERT_TRUE(StandIn()->Click(controls.reset()));
 
@@ -340,9 +330,9 @@ TEST_F(PageTest, ResetRestoresTheDefaultsAtOnce) {
 
   EXPECT_EQ(1, StandIn()->RemoveAllCount(controls.list()));
   ASSERT_EQ(14, StandIn()->ListItemCount(controls.list()));
-  EXPECT_NE(oldRow, controls.Row(0));
-  EXPECT_EQ(1, CountOf(oldRow)) << "the list and the cell let go of the earlier row";
-  oldRow->Release();
+  EXPECT_NE(oldRow.get(), controls.Row(0));
+  EXPECT_EQ(1, CountOf(oldRow.get())) << "the list and the cell let go of the earlier row";
+  oldRow.reset();
   EXPECT_EQ(liveWithRows, StandIn()->LiveControls()) << "the earlier rows are gone";
   EXPECT_EQ(L"CTRL+N", TextOf(controls.Edit(RowOf("CreateNewEditor"))));
 

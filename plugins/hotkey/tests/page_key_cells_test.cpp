@@ -2,6 +2,7 @@
 // host delivers them, through the edit control's text callback.
 #include <gtest/gtest.h>
 
+#include "base/ref_ptr.h"
 #include "plugins/hotkey/hotkey_cells.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
 
@@ -178,15 +179,13 @@ TEST_F(KeyCellTest, MissingFactoryPartsLeaveTheirStepsOut) {
 
 TEST_F(KeyCellTest, KeyPressAfterTheCellIsGoneDoesNothing) {
   auto cell = Vesko::UI::CreateHotkeySettingCell("CreateNewEditor", L"", L"CTRL+N");
-  INativeControl* row = cell->GetControl();
-  row->AddRef();  // the host keeps the row a while longer
+  const pravik::RefPtr<INativeControl> row(cell->GetControl());  // the host keeps the row a while longer
   cell.reset();
   bool handled = false;
-  EXPECT_TRUE(StandIn()->PressKey(Edit(row), kCtrl | 'A', &handled));
+  EXPECT_TRUE(StandIn()->PressKey(Edit(row.get()), kCtrl | 'A', &handled));
   EXPECT_FALSE(handled);
-  EXPECT_EQ(L"CTRL+N", TextOf(Edit(row)));
+  EXPECT_EQ(L"CTRL+N", TextOf(Edit(row.get())));
   EXPECT_EQ("CTRL+N", GetHotKeyConfigManager()->GetFunctionKeys().at("CreateNewEditor"));
-  row->Release();
 }
 
 TEST_F(KeyCellTest, ComposeNeedsANameFromTheGivenMap) {

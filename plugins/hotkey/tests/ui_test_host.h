@@ -8,9 +8,11 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/destroy_self.h"
+#include "base/ref_ptr.h"
 #include "host/raw_slot_call.h"
 #include "host/services_test_api.h"
 #include "host/ui_test_api.h"
@@ -41,6 +43,24 @@ inline const std::string& DefaultTableText() {
 }
 
 inline OskenarUi::IUiStandIn* StandIn() { return OskenarUiStandIn(); }
+
+// A new stand-in control held by the caller alone.
+inline pravik::RefPtr<Orvo::UI::INativeControl> NewControl(const char* name, unsigned actions = 0) {
+  return pravik::AdoptRef(StandIn()->CreateControl(name, actions));
+}
+
+// A new control added to a form or to another control, which then holds it alone: the pointer is valid
+// for as long as its parent lives.
+template <class Parent>
+Orvo::UI::INativeControl* AddControl(Parent* parent, const char* name, unsigned actions = 0) {
+  const auto control = NewControl(name, actions);
+  if constexpr (std::is_base_of_v<Orvo::UI::INativeForm, Parent>) {
+    StandIn()->AddFormControl(parent, control.get());
+  } else {
+    StandIn()->AddChild(parent, control.get());
+  }
+  return control.get();
+}
 
 // Every language key the page and the cells ask for reads "~" and the key.
 inline void SetLanguageTexts() {

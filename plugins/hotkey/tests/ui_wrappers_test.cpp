@@ -19,20 +19,8 @@ namespace {
 
 using Orvo::UI::INativeControl;
 using ui_test::CountOf;
+using ui_test::NewControl;
 using ui_test::StandIn;
-
-// A control made for one test and released at its end.
-class ScopedControl {
- public:
-  ScopedControl(const char* name, unsigned actions) : control_(StandIn()->CreateControl(name, actions)) {}
-  ~ScopedControl() { control_->Release(); }
-  ScopedControl(const ScopedControl&) = delete;
-  ScopedControl& operator=(const ScopedControl&) = delete;
-  INativeControl* get() const { return control_; }
-
- private:
-  INativeControl* control_;
-};
 
 class UiWrappersTest : public ::testing::Test {
  protected:
@@ -46,7 +34,7 @@ class UiWrappersTest : public ::testing::Test {
 };
 
 TEST_F(UiWrappersTest, ClickHandlerRunsItsActionAndIsCountedByButtonAndControl) {
-  ScopedControl control("btn", 0);
+  const auto control = NewControl("btn", 0);
   int clicks = 0;
   IMiniComBase* handler = nullptr;
   {
@@ -68,7 +56,7 @@ TEST_F(UiWrappersTest, ClickHandlerRunsItsActionAndIsCountedByButtonAndControl) 
 }
 
 TEST_F(UiWrappersTest, BindingAgainReplacesAndFreesTheEarlierHandler) {
-  ScopedControl control("btn", 0);
+  const auto control = NewControl("btn", 0);
   auto firstState = std::make_shared<int>(0);
   auto secondState = std::make_shared<int>(0);
   Vesko::UI::CButton button;
@@ -82,7 +70,7 @@ TEST_F(UiWrappersTest, BindingAgainReplacesAndFreesTheEarlierHandler) {
 }
 
 TEST_F(UiWrappersTest, EmptyOrThrowingClickActionsDoNothing) {
-  ScopedControl control("btn", 0);
+  const auto control = NewControl("btn", 0);
   Vesko::UI::CButton button;
   button.Attach(control.get());
   button.BindClick(std::function<void()>());
@@ -100,7 +88,7 @@ TEST_F(UiWrappersTest, ButtonWithoutControlKeepsItsHandlerToItself) {
 }
 
 TEST_F(UiWrappersTest, EditViewForwardsEachEventToItsHandler) {
-  ScopedControl edit("hotkey_edit", OskenarUi::kEditViewAction);
+  const auto edit = NewControl("hotkey_edit", OskenarUi::kEditViewAction);
   Vesko::UI::CEditView view;
   view.Attach(edit.get());
   ASSERT_NE(nullptr, StandIn()->TextCallback(edit.get()));
@@ -125,7 +113,7 @@ TEST_F(UiWrappersTest, EditViewForwardsEachEventToItsHandler) {
 }
 
 TEST_F(UiWrappersTest, EditViewWithoutHandlerLeavesTheHandledFlagAlone) {
-  ScopedControl edit("hotkey_edit", OskenarUi::kEditViewAction);
+  const auto edit = NewControl("hotkey_edit", OskenarUi::kEditViewAction);
   Vesko::UI::CEditView view;
   view.Attach(edit.get());
   bool handled = true;
@@ -134,7 +122,7 @@ TEST_F(UiWrappersTest, EditViewWithoutHandlerLeavesTheHandledFlagAlone) {
 }
 
 TEST_F(UiWrappersTest, EditControlWithoutEditActionGetsNoCallback) {
-  ScopedControl edit("hotkey_edit", 0);
+  const auto edit = NewControl("hotkey_edit", 0);
   Vesko::UI::CEditView view;
   bool reached = false;
   view.keyDownHandler = [&](int, bool*) { reached = true; };
@@ -147,7 +135,7 @@ TEST_F(UiWrappersTest, EditControlWithoutEditActionGetsNoCallback) {
 }
 
 TEST_F(UiWrappersTest, CallbackOutlivingItsViewDoesNothing) {
-  ScopedControl edit("hotkey_edit", OskenarUi::kEditViewAction);
+  const auto edit = NewControl("hotkey_edit", OskenarUi::kEditViewAction);
   bool reached = false;
   {
     Vesko::UI::CEditView view;
@@ -167,8 +155,8 @@ TEST_F(UiWrappersTest, CallbackOutlivingItsViewDoesNothing) {
 }
 
 TEST_F(UiWrappersTest, ReattachedEditViewCutsItsEarlierCallbackLoose) {
-  ScopedControl first("hotkey_edit", OskenarUi::kEditViewAction);
-  ScopedControl second("hotkey_edit", OskenarUi::kEditViewAction);
+  const auto first = NewControl("hotkey_edit", OskenarUi::kEditViewAction);
+  const auto second = NewControl("hotkey_edit", OskenarUi::kEditViewAction);
   Vesko::UI::CEditView view;
   int presses = 0;
   view.keyDownHandler = [&](int, bool*) { ++presses; };
@@ -183,7 +171,7 @@ TEST_F(UiWrappersTest, ReattachedEditViewCutsItsEarlierCallbackLoose) {
 }
 
 TEST_F(UiWrappersTest, EditViewTextReadsTheControlOrNothing) {
-  ScopedControl edit("hotkey_edit", OskenarUi::kEditViewAction);
+  const auto edit = NewControl("hotkey_edit", OskenarUi::kEditViewAction);
   Vesko::UI::CEditView view;
   EXPECT_EQ(L"", view.GetText());
   view.Attach(edit.get());
@@ -198,8 +186,8 @@ class TestCell : public Vesko::UI::CBaseControlSelfFreeCellT<TestCell> {
 };
 
 TEST_F(UiWrappersTest, CellCountsItsControlAndReleasesTheEarlierOne) {
-  ScopedControl first("row", 0);
-  ScopedControl second("row", 0);
+  const auto first = NewControl("row", 0);
+  const auto second = NewControl("row", 0);
   {
     TestCell cell;
     cell.Attach(first.get());
@@ -218,8 +206,8 @@ TEST_F(UiWrappersTest, CellCountsItsControlAndReleasesTheEarlierOne) {
 }
 
 TEST_F(UiWrappersTest, ListBoxAddsAndEmptiesThroughItsAction) {
-  ScopedControl list("hotkey_cell_list", OskenarUi::kSimpleListBoxAction);
-  ScopedControl row("row", 0);
+  const auto list = NewControl("hotkey_cell_list", OskenarUi::kSimpleListBoxAction);
+  const auto row = NewControl("row", 0);
   Vesko::UI::CSimpleListBoxWrapper wrapper;
   wrapper.Attach(list.get());
   ASSERT_NE(nullptr, wrapper.GetListAction());
@@ -232,8 +220,8 @@ TEST_F(UiWrappersTest, ListBoxAddsAndEmptiesThroughItsAction) {
 }
 
 TEST_F(UiWrappersTest, WrappersHoldOnlyTheActionsTheirControlAnswers) {
-  ScopedControl plain("plain", 0);
-  ScopedControl rich(
+  const auto plain = NewControl("plain", 0);
+  const auto rich = NewControl(
       "rich", OskenarUi::kContainerAction | OskenarUi::kTextViewAction | OskenarUi::kSimpleListBoxAction);
   Vesko::UI::CControlPanel panel;
   Vesko::UI::CTextView text;
