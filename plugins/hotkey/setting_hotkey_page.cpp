@@ -24,8 +24,6 @@ struct PageRow {
   const char* text;  // cell name, language key and, for a function row, the table's function
 };
 
-constexpr std::size_t kFunctionRows = 10;
-
 constexpr PageRow kRows[] = {
     {true, "Global"},
     {false, "CreateNewEditor"},
@@ -42,6 +40,13 @@ constexpr PageRow kRows[] = {
     {false, "ForwardSelectedMail"},
     {false, "PrintSelectedMail"},
 };
+
+constexpr std::size_t CountFunctionRows() {
+  std::size_t count = 0;
+  for (const PageRow& row : kRows) count += row.isTitle ? 0 : 1;
+  return count;
+}
+constexpr std::size_t kFunctionRows = CountFunctionRows();
 
 const char kTitleRowStyle[] = "hlinearlayout_solid";
 
