@@ -1,8 +1,10 @@
 #include "plugins/hotkey/setting_hotkey_page.h"
 
 #include <array>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugins/common/json_util.h"
@@ -127,10 +129,14 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
       }
     }
     // The file replaces the whole table at the next start, so the functions the page does not show go
-    // into it too, as they are.
+    // into it too, as they are. Reading the file back changes the table's iteration order, so they go in
+    // byte order of function, then window: else the file would change at every start and Apply, edits or not.
+    std::map<std::pair<std::string, std::string>, const HotKeyEntry*> withoutRow;
     for (const auto& item : entries) {
-      if (rowFunctions.count(item.second.function) == 0) savedEntries_.push_back(EntryObject(item.second));
+      const HotKeyEntry& entry = item.second;
+      if (rowFunctions.count(entry.function) == 0) withoutRow[{entry.function, entry.window}] = &entry;
     }
+    for (const auto& item : withoutRow) savedEntries_.push_back(EntryObject(*item.second));
     table->SetEntries(entries);
 
     JsonNS::Array array;

@@ -216,4 +216,29 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherFunction|main|frame|F2;ReplySelectedMail|mail|read|CTRL+R"}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
+// Reading the user file at start-up changes the table's iteration order; without edits the file must still
+// come out the same, however often the host starts again.
+TEST_F(TrambleSettingsTest, RestartAndApplyWithoutEditsWriteTheSameBytes) {
+  WriteUserTable(R"([{"function": "Zeta", "window": "main", "view": "frame", "key": "F2"},)"
+                 R"( {"function": "CreateNewEditor", "window": "main", "view": "frame", "key": "CTRL+N"},)"
+                 R"( {"function": "Archive", "window": "main", "view": "list", "key": "CTRL+E"},)"
+                 R"( {"function": "Other", "window": "read", "view": "read", "key": "F3"},)"
+                 R"( {"function": "Archive", "window": "mail", "view": "read", "key": "SHIFT+E"},)"
+                 R"( {"function": "Alpha", "window": "main", "view": "frame", "key": "F4"},)"
+                 R"( {"function": "Other", "window": "compose", "view": "edit", "key": "F6"}])");
+  std::vector<std::string> written;
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    if (!host_) host_.emplace();
+    Load();
+    ASSERT_EQ(1, FireSettingsEvent());
+    ASSERT_TRUE(StandIn()->Click(host_->apply()));
+    written.push_back(tramble_test::ReadFileBytes(UserFile()));
+    StandIn()->DestroyWindow(host_->form());
+    ReleaseFormAndUnload();
+  }
+  EXPECT_EQ(written[0], written[1]) << "the first restart changed the file";
+  EXPECT_EQ(written[1], written[2]) << "the second restart changed the file";
+}
+
 }  // namespace

@@ -228,12 +228,14 @@ TEST_F(PageTest, ApplyNotifiesEachEntryOfAnEditedFunctionBeforeStoringIt) {
 }
 
 // The rows' entries keep the bytes Apply has always written for them; the entries of every function
-// without a row follow as the table holds them, in its order, so the next start still finds them.
+// without a row follow, so the next start still finds them, in byte order of function, then window.
 TEST_F(PageTest, ApplyWritesTheRowsThenEveryFunctionWithoutARow) {
   ui_test::LoadTable(
       R"([{"function": "ArchiveMail", "window": "main", "view": "list", "key": "CTRL+E"},)"
+      R"( {"function": "\u00c4nderung", "window": "main", "view": "list", "key": "F2"},)"
       R"( {"function": "PrintSelectedMail", "window": "main", "view": "list", "key": "CTRL+P"},)"
       R"( {"function": "", "window": "", "view": "", "key": ""},)"
+      R"( {"function": "Zeta", "window": "main", "view": "list", "key": "F3"},)"
       R"( {"function": "ArchiveMail", "window": "mail", "view": "read", "key": "CTRL+E"},)"
       R"( {"function": "CreateNewEditor", "window": "main", "view": "frame", "key": "CTRL+N"},)"
       R"( {"function": "createneweditor", "window": "main", "view": "frame", "key": "CTRL+Q"}])");
@@ -264,15 +266,15 @@ TEST_F(PageTest, ApplyWritesTheRowsThenEveryFunctionWithoutARow) {
                            JsonNS::StringView(JsonNS::Member(object, "key")));
     }
   }
-  std::vector<std::string> expected;
-  for (const auto& item : GetHotKeyConfigManager()->GetEntries()) {
-    const HotKeyEntry& e = item.second;
-    if (RowOf(e.function.c_str()) < 0)
-      expected.push_back(e.function + "|" + e.window + "|" + e.view + "|" + e.key);
-  }
-  EXPECT_EQ(4u, expected.size());
+  // Capitals before small letters, and a UTF-8 lead byte after both.
+  const std::vector<std::string> expected = {"|||",
+                                             "ArchiveMail|mail|read|CTRL+E",
+                                             "ArchiveMail|main|list|CTRL+E",
+                                             "Zeta|main|list|F3",
+                                             "createneweditor|main|frame|CTRL+Q",
+                                             "\xC3\x84nderung|main|list|F2"};
   EXPECT_EQ(expected, withoutRow);
-  EXPECT_EQ(6u, pairs.size());
+  EXPECT_EQ(8u, pairs.size());
 
   page->Apply();
   EXPECT_EQ(file, ui_test::ReadUserFile());
