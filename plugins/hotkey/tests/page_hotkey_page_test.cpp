@@ -19,6 +19,7 @@ using Orvo::UI::INativeControl;
 using ui_test::CountOf;
 using ui_test::Notification;
 using ui_test::StandIn;
+using ui_test::TextOf;
 
 const auto* const kHost = ::testing::AddGlobalTestEnvironment(new ui_test::HostEnvironment);
 
@@ -47,11 +48,6 @@ const Row kExpectedRows[] = {
 };
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::wstring TextOf(INativeControl* control) {
-  const wchar_t* text = control == nullptr ? nullptr : control->GetText();
-  return text == nullptr ? L"" : text;
-}
 
 // A page control as the settings form holds it: "btn_reset" and "hotkey_cell_list" inside.
 class PageControls {

@@ -12,16 +12,12 @@ using Orvo::UI::INativeControl;
 using ui_test::CountOf;
 using ui_test::ShownHints;
 using ui_test::StandIn;
+using ui_test::TextOf;
 
 const auto* const kHost = ::testing::AddGlobalTestEnvironment(new ui_test::HostEnvironment);
 
 constexpr int kShift = Vesko::UI::kPackedShiftBit;
 constexpr int kCtrl = Vesko::UI::kPackedCtrlBit;
-
-std::wstring TextOf(INativeControl* control) {
-  const wchar_t* text = control == nullptr ? nullptr : control->GetText();
-  return text == nullptr ? L"" : text;
-}
 
 class KeyCellTest : public ::testing::Test {
  protected:

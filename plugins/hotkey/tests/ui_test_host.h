@@ -44,6 +44,12 @@ inline const std::string& DefaultTableText() {
 
 inline OskenarUi::IUiStandIn* StandIn() { return OskenarUiStandIn(); }
 
+// A control's text; empty for a missing control or a null text.
+inline std::wstring TextOf(Orvo::UI::INativeControl* control) {
+  const wchar_t* text = control == nullptr ? nullptr : control->GetText();
+  return text == nullptr ? L"" : text;
+}
+
 // A new stand-in control held by the caller alone.
 inline pravik::RefPtr<Orvo::UI::INativeControl> NewControl(const char* name, unsigned actions = 0) {
   return pravik::AdoptRef(StandIn()->CreateControl(name, actions));
