@@ -16,6 +16,7 @@
 
 #include "store/file_system_wrapper.h"
 #include "updater/download_manager.h"
+#include "updater/message_loop.h"
 #include "updater/notify_center.h"
 #include "updater/task_window.h"
 #include "updater/tests/dialog_fixture.h"
@@ -481,6 +482,35 @@ TEST_F(UpdateEngineTest, CloseCommandsWhileTheUpdateIsAppliedChangeNothing) {
   EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
   EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
   EXPECT_EQ(FindDialog(), nullptr);
+}
+
+TEST_F(UpdateEngineTest, CloseAndCancelPostedDuringAFailingFinishingStepAreDropped) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  Serve("http://h/p2", "this is not a package");
+  CMessageLoop loop;
+  AppModule().AddMessageLoop(&loop);
+  // Posted from inside the step, as the user's input queues up while the step holds the UI thread.
+  const boost::signals2::scoped_connection apply = CNotifyCenter::GetInstance().ApplyNotify.Connect([] {
+    ::PostMessageW(FindDialog(), WM_CLOSE, 0, 0);
+    ::PostMessageW(FindDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  engine_.Start();
+  Pump();
+  downloads_.AnswerOne();  // the description
+  Pump();
+  const HWND dialog = FindDialog();
+  downloads_.AnswerOne();  // the package: the finishing step is queued for the loop
+  UserAtIdle user(dialog, dialog, WM_CLOSE, 0);
+  loop.AddIdleHandler(&user);
+  const int exitCode = RunLoopBounded(loop);
+  loop.RemoveIdleHandler(&user);
+  AppModule().RemoveMessageLoop();
+
+  EXPECT_EQ(errorCodes_, std::vector<int>{1});
+  EXPECT_EQ(user.statusSeen, std::optional<std::wstring>(L"Copy File Error."));
+  EXPECT_FALSE(user.closeBoxGreyedSeen);
+  EXPECT_EQ(exitCode, 2);  // the user's own close, once the error was shown
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
 }
 
 TEST_F(UpdateEngineTest, TheDialogHearsOfTheFinishingStepBeforeAnythingIsExtracted) {
