@@ -9,6 +9,17 @@
 #include "updater/update_configs.h"
 #include "updater/update_engine.h"
 
+namespace {
+
+// The reader takes any XML, and text without an element, as a description with empty values. An empty 200
+// answer, a proxy's error page or a captive portal's page would then be a version with empty `ver` and
+// `next`, and saved, it would leave the installation without an update address for good.
+bool IsVersion(const CUpdateXmlConfig& description) {
+  return description.GetRootElement() == "version" && !description.GetVer().empty();
+}
+
+}  // namespace
+
 DownloadLimits CDownloadUpdateXmlCallback::Limits() {
   DownloadLimits limits;
   limits.maxBodyBytes = CUpdateXmlConfig::kMaxBodyBytes;
@@ -19,8 +30,8 @@ DownloadLimits CDownloadUpdateXmlCallback::Limits() {
 void CDownloadUpdateXmlCallback::OnComplete(const boost::shared_ptr<std::vector<char>>& body) {
   CUpdateEngine* engine = &engine_;
   CUpdateXmlConfig description;
-  if (!body || !description.LoadFromBuffer(*body)) {
-    // Unreadable description: dropped, and the chain ends with what was collected before it.
+  if (!body || !description.LoadFromBuffer(*body) || !IsVersion(description)) {
+    // Dropped as a failed download is: the chain ends with what was collected before it.
     PostToUiThread([engine] { engine->StartUpdate(); });
     return;
   }

@@ -141,7 +141,14 @@ void CMainDlg::OnFinalMessage() { delete this; }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* msg) { return ::IsDialogMessageW(hwnd_, msg); }
 
-BOOL CMainDlg::OnIdle() { return FALSE; }
+BOOL CMainDlg::OnIdle() {
+  if (reopenWhenIdle_) {
+    // The failed step's queue has been read: from now on the dialog waits for the user to close it.
+    reopenWhenIdle_ = false;
+    SetClosable(true);
+  }
+  return FALSE;
+}
 
 void CMainDlg::OnFileDone(const std::string&) { ::SendMessageW(progress_, PBM_SETPOS, 100, 0); }
 
@@ -177,8 +184,10 @@ std::wstring CMainDlg::ErrorText(int code) {
 
 void CMainDlg::OnUpdateError(int code) {
   ::SetWindowTextW(status_, ErrorText(code).c_str());
-  // A failed finishing step has ended: the dialog waits for the user to close it.
-  if (!closable_) SetClosable(true);
+  // A failed finishing step has ended, but it held the UI thread: whatever the user gave meanwhile is still
+  // queued, and must meet a dialog that takes no close. Only the loop's next idle call comes after all of
+  // it; a posted message would not, since input is handed out only after every posted message.
+  if (!closable_) reopenWhenIdle_ = true;
 }
 
 void CMainDlg::OnApply() { SetClosable(false); }

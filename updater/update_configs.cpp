@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <boost/property_tree/xml_parser.hpp>
+
 namespace {
 
 // Whether an XML 1.0 document can carry text: no control character but tab, line feed and carriage return,
@@ -63,9 +65,16 @@ void CLocalUpdateXmlConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) {
 void CUpdateXmlConfig::Serialize(XmlNS::CXmlSerializer& xml, bool load) { SerializeFields(*this, xml, load); }
 
 bool CUpdateXmlConfig::LoadFromBuffer(const std::vector<char>& body) {
+  rootElement_.clear();
   if (body.size() > kMaxBodyBytes) return false;
   try {
     XmlNS::XmlTree tree = XmlNS::ParseXml(std::string(body.begin(), body.end()));
+    for (const auto& top : tree) {
+      // Comments before the root element are kept in the tree as nodes of their own.
+      if (top.first == boost::property_tree::xml_parser::xmlcomment<std::string>()) continue;
+      rootElement_ = top.first;
+      break;
+    }
     XmlNS::CXmlSerializer root(&tree, "version");
     Serialize(root, true);
     CXmlTextCheck check;

@@ -81,6 +81,9 @@ class CUpdateXmlConfig {
   // character that XML 1.0 cannot carry (such as NUL from "&#0;"), or a body larger than kMaxBodyBytes.
   bool LoadFromBuffer(const std::vector<char>& body);
 
+  // The name of the first top-level element of the document that the last LoadFromBuffer read; empty when
+  // it had none. Whether such a document is a version at all is for the caller to say.
+  std::string GetRootElement() const { return rootElement_; }
   std::string GetVer() const { return ver; }
   std::string GetNext() const { return next; }
   std::string GetNote() const { return note; }
@@ -92,4 +95,7 @@ class CUpdateXmlConfig {
   std::string next;
   std::string milestone;
   CFileConfigListSection files;
+
+ private:
+  std::string rootElement_;
 };

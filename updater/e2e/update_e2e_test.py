@@ -18,6 +18,10 @@ from e2e_support import Installation, UpdateServer, WineSession, description  # 
 ARGS = None
 SESSION = None
 
+# What a captive portal, a proxy or a misconfigured server answers with 200 for any URL.
+NOT_FOUND_PAGE = (b"<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>"
+                  b"<body><h1>Not Found</h1></body></html>\n")
+
 
 def setUpModule():
     global SESSION
@@ -125,6 +129,34 @@ class UpdateRun(unittest.TestCase):
             self.assertEqual(proc.wait(10), 0)
         self.assertIsNone(namesake.poll())
         self.assertEqual(self.inst.started_count("Pravik.exe"), 3)
+
+    def test_first_answer_that_is_no_description_changes_nothing(self):
+        self.server.routes["/v2.xml"] = NOT_FOUND_PAGE
+        client = self.inst.start_client("Pravik.exe")
+        self.update = self.inst.run_update()
+        # Once, the page was taken for a version: the client was ended, and the version file lost its next.
+        self.assertEqual(self.finish(30), 0)
+        self.assertEqual(self.server.requests, ["/v2.xml"])
+        self.assertEqual(self.inst.files(), {"version2", "Pravik.exe", "keep-running", "started.log"})
+        self.assertEqual(self.inst.read_version(), self.original_version)
+        self.assertEqual(self.inst.tmp_files(), [])
+        self.assertIsNone(client.poll())
+        self.assertEqual(self.inst.started_count("Pravik.exe"), 1)
+
+    def test_answer_that_is_no_description_after_a_version_keeps_its_next(self):
+        url = self.server.url
+        self.server.routes["/v2.xml"] = description("2.0", url("/v3.xml"), [url("/p2.store")], "Zwei")
+        self.server.routes["/p2.store"] = self.inst.package_bytes({"readme.txt": b"v2"})
+        self.server.routes["/v3.xml"] = b""
+        self.update = self.inst.run_update()
+        self.assertEqual(self.finish(30), 0)
+        self.assertEqual(self.server.requests, ["/v2.xml", "/v3.xml", "/p2.store"])
+        with open(os.path.join(self.inst.root, "readme.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"v2")
+        self.assertEqual(self.inst.tmp_files(), [])
+        # The next run asks at the same address again.
+        version = self.inst.read_version()
+        self.assertRegex(version, r'<version ver="2\.0" next="%s"' % re.escape(url("/v3.xml")))
 
     def test_chain_of_notes_only_finishes(self):
         url = self.server.url

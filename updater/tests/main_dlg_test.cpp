@@ -194,10 +194,54 @@ TEST_F(MainDlgTest, AFailedApplyLeavesTheDialogToTheUser) {
   hub.ApplyNotify.Notify();
   hub.ErrorNotify.Notify(1);
   EXPECT_EQ(TextOf(status_), L"Copy File Error.");
-  EXPECT_FALSE(CloseBoxGreyed());
-  ::SendMessageW(dlg_, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(PumpMessages(), std::optional<int>(2));
+  UserAtIdle user(dlg_, dlg_, WM_SYSCOMMAND, SC_CLOSE);
+  loop_.AddIdleHandler(&user);
+  EXPECT_EQ(RunLoopBounded(loop_), 2);
+  loop_.RemoveIdleHandler(&user);
+  EXPECT_FALSE(user.closeBoxGreyedSeen);
   EXPECT_FALSE(::IsWindow(dlg_));
+}
+
+// The finishing step holds the UI thread, so what the user gives meanwhile is read only after it. Given
+// once more after the failed step, the same input closes the dialog as usual.
+TEST_F(MainDlgTest, InputGivenWhileAFailedApplyRanIsDropped) {
+  const struct {
+    const char* name;
+    bool toNotes;  // to the focused notes box, else to the dialog (the box keeps Enter for itself)
+    UINT msg;
+    WPARAM wParam;
+    int exitCode;
+  } inputs[] = {
+      {"close from outside", false, WM_CLOSE, 0, 2},
+      {"Cancel", false, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 2},
+      {"OK", false, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 1},
+      {"close box", false, WM_SYSCOMMAND, SC_CLOSE, 2},
+      {"Esc", true, WM_KEYDOWN, VK_ESCAPE, 2},
+      {"Enter", false, WM_KEYDOWN, VK_RETURN, 1},
+  };
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.name);
+    if (!::IsWindow(dlg_)) {
+      dlg_ = CreateDialogHandle();
+      notes_ = ::GetDlgItem(dlg_, IDC_NOTES);
+      status_ = ::FindWindowExW(dlg_, nullptr, L"Static", nullptr);
+    }
+    ::ShowWindow(dlg_, SW_SHOW);
+    ::SetFocus(notes_);
+    const HWND target = input.toNotes ? notes_ : dlg_;
+    hub.ApplyNotify.Notify();
+    ::PostMessageW(target, input.msg, input.wParam, 0);
+    hub.ErrorNotify.Notify(1);
+
+    UserAtIdle user(dlg_, target, input.msg, input.wParam);
+    loop_.AddIdleHandler(&user);
+    EXPECT_EQ(RunLoopBounded(loop_), input.exitCode);
+    loop_.RemoveIdleHandler(&user);
+    EXPECT_EQ(user.statusSeen, std::optional<std::wstring>(L"Copy File Error."));
+    EXPECT_FALSE(user.closeBoxGreyedSeen);
+    EXPECT_FALSE(::IsWindow(dlg_));
+  }
 }
 
 TEST_F(MainDlgTest, EscapeThroughTheLoopsFilterCancels) {

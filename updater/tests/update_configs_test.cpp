@@ -79,6 +79,29 @@ TEST(UpdateXmlConfig, DocumentsThatLoadWithEmptyOrPartialValues) {
   }
 }
 
+TEST(UpdateXmlConfig, RootElementIsTheFirstTopLevelElement) {
+  const struct {
+    const char* text;
+    const char* root;
+  } cases[] = {
+      {"", ""},
+      {" \r\n\t", ""},
+      {"<?xml version=\"1.0\"?>", ""},
+      {"<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<?style x?><!DOCTYPE version><version ver=\"1\"/>",
+       "version"},
+      {"<!DOCTYPE html><html><body><h1>Not Found</h1></body></html>", "html"},
+      {"<other/><version ver=\"2\"/>", "other"},
+  };
+  CUpdateXmlConfig config;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(config.LoadFromBuffer(Bytes(c.text))) << c.text;
+    EXPECT_EQ(config.GetRootElement(), c.root) << c.text;
+  }
+  // A document that fails to load has no root element.
+  EXPECT_FALSE(config.LoadFromBuffer(Bytes("<version ver=")));
+  EXPECT_EQ(config.GetRootElement(), "");
+}
+
 std::string Repeat(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;

@@ -16,6 +16,7 @@
 
 #include "store/file_system_wrapper.h"
 #include "updater/download_manager.h"
+#include "updater/message_loop.h"
 #include "updater/notify_center.h"
 #include "updater/task_window.h"
 #include "updater/tests/dialog_fixture.h"
@@ -131,6 +132,32 @@ class UpdateEngineTest : public DialogFixture {
     while (downloads_.AnswerOne()) Pump();
   }
 
+  struct RunSeen {
+    std::vector<std::string> requested;
+    std::vector<std::string> sections;
+  };
+  // A run of an engine of its own from version 1.0 at 2.xml, over the fixture's bodies and `more`.
+  RunSeen RunAgain(const std::map<std::string, std::string>& more) {
+    RenewTaskWindow();
+    WriteLocalVersion("1.0", "http://h/2.xml");
+    FakeDownloads downloads;
+    downloads.bodies = downloads_.bodies;
+    for (const auto& route : more) downloads.bodies[route.first] = route.second;
+    CUpdateEngine engine(downloads);
+    engine.SetPaths(root_.wstring() + L"\\", (root_ / L"version2@update.xml").wstring(), tmp_.wstring());
+    errorCodes_.clear();
+    notesSeen_.clear();
+    quitCode_.reset();
+    engine.Start();
+    Pump();
+    while (downloads.AnswerOne()) Pump();
+    RunSeen seen{downloads.requested, {}};
+    for (const auto& section : engine.Sections()) seen.sections.push_back(section->GetVer());
+    if (HWND dialog = FindDialog()) ::DestroyWindow(dialog);
+    Pump();
+    return seen;
+  }
+
   CVersionFile InstalledVersion() {
     CVersionFile file;
     EXPECT_TRUE(file.Load((root_ / L"version2@update.xml").wstring()));
@@ -228,6 +255,61 @@ TEST_F(UpdateEngineTest, UnreadableDescriptionIsDroppedAndEndsTheChain) {
     EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
     EXPECT_EQ(InstalledVersion().GetNext(), "http://h/3.xml");
     EXPECT_EQ(quitCode_, std::optional<int>(0));
+  }
+}
+
+// What a captive portal, a proxy or a misconfigured server answers with 200 for any URL. Taken as a version,
+// it would leave the installation with an empty update address for good.
+TEST_F(UpdateEngineTest, AnswerThatIsNoVersionEndsTheChainAsAFailedDownload) {
+  const std::string files = "<files><file uri=\"http://h/p9\"/></files>";
+  const struct {
+    const char* name;
+    std::string body;
+  } answers[] = {
+      {"empty", ""},
+      {"white space only", " \r\n\t \r\n"},
+      {"HTML page",
+       "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>"
+       "<body><h1>Not Found</h1></body></html>"},
+      {"XML declaration only", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"},
+      {"another root element", "<update ver=\"9.0\" next=\"http://h/9.xml\">" + files + "</update>"},
+      {"another root element before a version",
+       "<other/><version ver=\"9.0\" next=\"http://h/9.xml\">" + files + "</version>"},
+      {"empty ver", "<version ver=\"\" next=\"http://h/9.xml\">" + files + "</version>"},
+      {"no ver", "<version next=\"http://h/9.xml\"><note>n</note>" + files + "</version>"},
+  };
+  Serve("http://h/9.xml", Description("10.0", "", {}));
+  ServePackage("http://h/p9", {{"a.txt", "A9"}});
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    fs::remove(root_ / L"a.txt");
+    {
+      SCOPED_TRACE("first in the chain: nothing is ended, extracted or written");
+      const RunSeen seen = RunAgain({{"http://h/2.xml", answer.body}});
+      EXPECT_EQ(seen.requested, std::vector<std::string>{"http://h/2.xml"});
+      EXPECT_TRUE(seen.sections.empty());
+      EXPECT_TRUE(notesSeen_.empty());  // no dialog was shown, so no client was ended
+      EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
+      EXPECT_TRUE(fs::is_empty(tmp_));
+      EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+      EXPECT_EQ(InstalledVersion().GetNext(), "http://h/2.xml");
+      EXPECT_EQ(quitCode_, std::optional<int>(0));
+    }
+    {
+      SCOPED_TRACE("after a good version: that version is applied and its next kept");
+      const RunSeen seen =
+          RunAgain({{"http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"})},
+                    {"http://h/3.xml", answer.body}});
+      EXPECT_EQ(seen.requested,
+                (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/p2"}));
+      EXPECT_EQ(seen.sections, std::vector<std::string>{"2.0"});
+      EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
+      EXPECT_TRUE(errorCodes_.empty());
+      EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
+      EXPECT_EQ(InstalledVersion().GetNext(), "http://h/3.xml");
+      EXPECT_EQ(quitCode_, std::optional<int>(0));
+    }
   }
 }
 
@@ -400,6 +482,35 @@ TEST_F(UpdateEngineTest, CloseCommandsWhileTheUpdateIsAppliedChangeNothing) {
   EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
   EXPECT_EQ(InstalledVersion().GetVer(), "2.0");
   EXPECT_EQ(FindDialog(), nullptr);
+}
+
+TEST_F(UpdateEngineTest, CloseAndCancelPostedDuringAFailingFinishingStepAreDropped) {
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  Serve("http://h/p2", "this is not a package");
+  CMessageLoop loop;
+  AppModule().AddMessageLoop(&loop);
+  // Posted from inside the step, as the user's input queues up while the step holds the UI thread.
+  const boost::signals2::scoped_connection apply = CNotifyCenter::GetInstance().ApplyNotify.Connect([] {
+    ::PostMessageW(FindDialog(), WM_CLOSE, 0, 0);
+    ::PostMessageW(FindDialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  engine_.Start();
+  Pump();
+  downloads_.AnswerOne();  // the description
+  Pump();
+  const HWND dialog = FindDialog();
+  downloads_.AnswerOne();  // the package: the finishing step is queued for the loop
+  UserAtIdle user(dialog, dialog, WM_CLOSE, 0);
+  loop.AddIdleHandler(&user);
+  const int exitCode = RunLoopBounded(loop);
+  loop.RemoveIdleHandler(&user);
+  AppModule().RemoveMessageLoop();
+
+  EXPECT_EQ(errorCodes_, std::vector<int>{1});
+  EXPECT_EQ(user.statusSeen, std::optional<std::wstring>(L"Copy File Error."));
+  EXPECT_FALSE(user.closeBoxGreyedSeen);
+  EXPECT_EQ(exitCode, 2);  // the user's own close, once the error was shown
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
 }
 
 TEST_F(UpdateEngineTest, TheDialogHearsOfTheFinishingStepBeforeAnythingIsExtracted) {
