@@ -10,7 +10,7 @@ void CFileSystem::CFileItemEnum::Next() {
 
 const char* CFileSystem::CFileItemEnum::GetName() {
   if (position_ == index_->end()) return "";
-  if (store_->HasOpenStream()) ReadRecordName(*store_->stream_, position_->second.itemOffset, name_);
+  if (store_->HasOpenStream()) ReadRecordName(store_->Records(), position_->second.itemOffset, name_);
   return name_.c_str();
 }
 

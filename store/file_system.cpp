@@ -63,16 +63,16 @@ void CFileSystem::LoadBlocks() {
   while (true) {
     stream_->SeekSet(position);
     if (stream_->Read(bytes.data(), entryBytes) != entryBytes) {
-      tailLinkDangles_ = !blocks_.empty();
+      if (!blocks_.empty()) safety_.WalkCutShort();
       return;
     }
     std::shared_ptr<headerBlockInfo_t[]> block(new headerBlockInfo_t[n]);
     for (uint32_t i = 0; i < n; ++i) block[i] = DecodeEntry(&bytes[kEntrySize * i]);
     blocks_[static_cast<uint32_t>(position)] = block;
-    chain_.push_back(static_cast<uint32_t>(position));
+    safety_.Chained(static_cast<uint32_t>(position));
     uint8_t next[kNextBlockSize];
     if (stream_->Read(next, kNextBlockSize) != kNextBlockSize) {
-      tailLinkDangles_ = true;
+      safety_.WalkCutShort();
       return;
     }
     const uint64_t nextBlock = LoadU64(next);
@@ -96,10 +96,18 @@ void CFileSystem::BuildIndex() {
   }
 }
 
+void CFileSystem::RebuildIndex() noexcept {
+  try {
+    BuildIndex();
+  } catch (const std::bad_alloc&) {
+    index_.clear();
+  }
+}
+
 bool CFileSystem::FindItem(const char* name, uint64_t& offset, itemHeader_t& header) {
   const auto range = index_.equal_range(NameCrc(name));
   for (auto it = range.first; it != range.second; ++it) {
-    if (!RecordHasName(*stream_, it->second.itemOffset, name, header)) continue;
+    if (!RecordHasName(Records(), it->second.itemOffset, name, header)) continue;
     offset = it->second.itemOffset;
     return true;
   }

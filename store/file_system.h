@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/record_reader.h"
 #include "store/store_format.h"
 #include "store/store_interfaces.h"
+#include "store/write_safety.h"
 
 namespace FSNS {
 
@@ -42,7 +42,7 @@ class CFileSystem : public virtual IFileSystem {
 
  protected:
   // Ordered by file offset; each holds blockEntries entries, as read or last written.
-  using BlockMap = std::map<uint64_t, std::shared_ptr<headerBlockInfo_t[]>>;
+  using BlockMap = CWriteSafety::BlockMap;
   // Name hash to entry; among equal hashes in slot order.
   using NameIndex = std::multimap<uint32_t, headerBlockInfo_t>;
 
@@ -62,16 +62,17 @@ class CFileSystem : public virtual IFileSystem {
   bool HasOpenStream() const;
 
  private:
-  struct Slot {
-    uint64_t blockOffset = 0;
-    uint32_t index = 0;
-  };
+  using Slot = CWriteSafety::Slot;
 
   bool LoadHeader();
   void LoadBlocks();
   // Whether a header block at position would share bytes with a block in the block map.
   bool OverlapsReadBlock(int64_t position) const;
   void BuildIndex();
+  // BuildIndex for where memory may run out: an index that cannot be built is left empty, so that lookups
+  // find nothing rather than a stale entry.
+  void RebuildIndex() noexcept;
+  RecordFile Records() const { return RecordFile{*stream_, FirstRecordPosition(header_.blockEntries)}; }
   // First index entry under the name's hash whose record carries exactly this name; the stream then stands
   // at the record's data.
   bool FindItem(const char* name, uint64_t& offset, itemHeader_t& header);
@@ -81,24 +82,10 @@ class CFileSystem : public virtual IFileSystem {
   // ends inside that block's nextBlock (the field still belongs to the block, and writing a link there
   // later would overwrite whatever was put in its place).
   int64_t AppendPosition() const;
-  // Whether entries and links may be written into the block: not when it shares bytes with a readable
-  // record, as the write would change that item. Worked out once per block, on the first write into it
-  // (write_checks.cpp); blocks this object appends take writes.
-  bool BlockTakesWrites(uint64_t block);
-  // What must be done before the first append after Open: a chain whose last blocks share bytes with a
-  // record and hold no entry of any item (what a link torn on its way to a new block leaves) is cut in
-  // front of them; entries whose records reach past the end of the file are freed (an add cut short leaves
-  // one, and what is appended next would become its record); and the tail's link is ended where the walk
-  // at Open ended. False when that cannot be done, or the tail takes no writes.
-  bool ReadyToAppend();
-  // Writes the tail's nextBlock as 0 when the walk at Open could not follow it: when the end of the file
-  // cuts off the field itself (appending then starts behind it), or the block it links to (what is
-  // appended next would fill that block in, a later open would read it as part of the chain, and a link
-  // written into it would overwrite the appended bytes).
-  bool EndChainAtTail();
-  // Flushes, and tells whether the file now reaches end. Output the system refuses (a full disk) can stay
-  // in the C runtime's buffer until the flush; then the file ends short of it.
-  bool ReachedTheFile(int64_t end);
+  // Flushes, and tells whether what was written up to position reached the file: the stream then stands
+  // there and the file reaches it. Output the system refuses (a full disk, a failing device) can stay in
+  // the C runtime's buffer until the flush, which then leaves the stream where the file ends.
+  bool ReachedTheFile(int64_t position);
   // The first free entry in slot order in a block that takes writes, or entry 0 of a block appended and
   // linked for it. False when the block or its link did not reach the file; the chain then ends where it
   // did.
@@ -107,8 +94,26 @@ class CFileSystem : public virtual IFileSystem {
   bool WriteItemRecord(int64_t position, const char* name, const std::string& stored, int32_t originalSize,
                        bool deflated);
   // Appends the record, and once it is in the file points the slot's entry at it, under the name's hash.
-  bool WriteRecordThenEntry(const Slot& slot, const char* name, const std::string& coded, int32_t originalSize,
-                            bool deflated);
+  bool WriteRecordThenEntry(const Slot& slot, const char* name, const std::string& coded,
+                            int32_t originalSize, bool deflated);
+  // AddItem, and with replace ReplaceItem.
+  bool StoreItem(const char* name, const void* data, int32_t size, bool replace);
+
+  // Before a write (write_checks.cpp; what they keep to is stated in write_safety.h).
+  // Whether entries and links may be written into the block; the first call after Open runs the pass.
+  bool BlockTakesWrites(uint64_t block);
+  // Makes the store ready for appends on the first append after Open; false when it cannot be (it then
+  // takes none), or when the tail's link cannot be ended.
+  bool ReadyToAppend();
+  // Whether an entry of the block names a readable record whose name has the entry's hash.
+  bool HoldsAnItem(uint64_t block);
+  // Frees the entries whose records run past the end of the file; false when one cannot be freed.
+  bool FreeEntriesPastTheEnd();
+  // Writes the tail's nextBlock as 0 when the walk at Open could not follow it: when the end of the file
+  // cuts off the field itself (appending then starts behind it), or the block it links to (what is
+  // appended next would fill that block in, a later open would read it as part of the chain, and a link
+  // written into it would overwrite the appended bytes).
+  bool EndChainAtTail();
 
   // Compaction helpers (store_compaction.cpp).
   struct UsedEntry {
@@ -131,40 +136,7 @@ class CFileSystem : public virtual IFileSystem {
   fileHeader_t header_;
   std::unique_ptr<IFileStream, StreamDeleter> stream_;
   bool readOnly_ = false;
-  // The blocks in chain order, as walked at Open and appended since; a new block is linked from the last.
-  // In a store its writers kept, that is the block with the greatest offset.
-  std::vector<uint64_t> chain_;
-  // The walk at Open stopped because the end of the file cuts off the tail's nextBlock, or the block that
-  // it links to.
-  bool tailLinkDangles_ = false;
-
-  // The used entries as the first check found them, in the offset order of their records, and what the
-  // records read so far were found to be (write_checks.cpp). Records appended later lie behind every
-  // block the check can be asked about.
-  struct RecordSpot {
-    int32_t position;  // the low half of itemOffset, as readers seek
-    uint32_t entry;    // the block's rank in spotBlocks_ times blockEntries, plus the entry's index
-  };
-  struct Measured {
-    RecordReach reach;
-    int64_t end;
-  };
-  std::vector<RecordSpot>& RecordSpots();
-  // The entry a spot stands for, or null when its block was cut off or the entry freed since.
-  headerBlockInfo_t* EntryOf(const RecordSpot& spot);
-  Slot SlotOf(const RecordSpot& spot) const;
-  const Measured& Measure(int32_t position);
-  // The nearest record below position that lies whole inside the file, or null.
-  const Measured* NearestInsideBelow(int64_t position);
-  // Whether an entry of the block names a readable record whose name has the entry's hash.
-  bool HoldsAnItem(uint64_t block);
-  // False when an entry that must go cannot be written.
-  bool FreeEntriesPastTheEnd();
-  std::optional<std::vector<RecordSpot>> recordSpots_;
-  std::vector<uint64_t> spotBlocks_;
-  std::map<int32_t, Measured> measured_;
-  std::map<uint64_t, bool> blockTakesWrites_;
-  std::optional<bool> readyToAppend_;  // worked out on the first append; false: the store takes none
+  CWriteSafety safety_;
 
   friend class CFileItemEnum;
 };

@@ -20,10 +20,11 @@ struct Front {
 
 // Reads up to want bytes from the start of the record at offset in one call, never past the end of the
 // file, and checks that headerSize describes a header inside the file.
-bool ReadFront(IFileStream& stream, uint64_t offset, int64_t want, Front& front) {
+bool ReadFront(const RecordFile& file, uint64_t offset, int64_t want, Front& front) {
+  IFileStream& stream = file.stream;
   front.position = PositionOf(offset);
   const int64_t fileSize = stream.GetSize();
-  if (front.position <= 0 || front.position + 4 > fileSize) return false;
+  if (front.position < file.lowest || front.position + 4 > fileSize) return false;
   const int32_t count = static_cast<int32_t>(std::min(want, fileSize - front.position));
   front.bytes.resize(static_cast<size_t>(count));
   stream.SeekSet(static_cast<int32_t>(front.position));
@@ -46,10 +47,10 @@ itemHeader_t FixedFields(const Front& front) {
 
 }  // namespace
 
-bool ReadRecordHeader(IFileStream& stream, uint64_t offset, itemHeader_t& header) {
+bool ReadRecordHeader(const RecordFile& file, uint64_t offset, itemHeader_t& header) {
   try {
     Front front;
-    if (!ReadFront(stream, offset, kMinRecordHeaderSize, front) || !HeaderEndsWithNul(stream, front))
+    if (!ReadFront(file, offset, kMinRecordHeaderSize, front) || !HeaderEndsWithNul(file.stream, front))
       return false;
     header = FixedFields(front);
     return true;
@@ -58,18 +59,18 @@ bool ReadRecordHeader(IFileStream& stream, uint64_t offset, itemHeader_t& header
   }
 }
 
-bool RecordHasName(IFileStream& stream, uint64_t offset, const char* name, itemHeader_t& header) {
+bool RecordHasName(const RecordFile& file, uint64_t offset, const char* name, itemHeader_t& header) {
   try {
     const int64_t nameBytes = static_cast<int64_t>(std::strlen(name)) + 1;
     const int64_t want = kItemHeaderSize + nameBytes;
     Front front;
-    if (!ReadFront(stream, offset, want, front)) return false;
+    if (!ReadFront(file, offset, want, front)) return false;
     // A shorter header holds a shorter name; otherwise bytes holds the whole name and its NUL.
     if (front.headerSize < want) return false;
     if (std::memcmp(front.bytes.data() + kItemHeaderSize, name, static_cast<size_t>(nameBytes)) != 0)
       return false;
     // When the NUL just compared is the header's last byte, the stream already stands at the data.
-    if (front.headerSize != want && !HeaderEndsWithNul(stream, front)) return false;
+    if (front.headerSize != want && !HeaderEndsWithNul(file.stream, front)) return false;
     header = FixedFields(front);
     return true;
   } catch (const std::bad_alloc&) {
@@ -77,10 +78,11 @@ bool RecordHasName(IFileStream& stream, uint64_t offset, const char* name, itemH
   }
 }
 
-bool ReadRecordName(IFileStream& stream, uint64_t offset, std::string& name) {
+bool ReadRecordName(const RecordFile& file, uint64_t offset, std::string& name) {
+  IFileStream& stream = file.stream;
   try {
     Front front;
-    if (!ReadFront(stream, offset, kItemHeaderSize + kNameGuess, front) || !HeaderEndsWithNul(stream, front))
+    if (!ReadFront(file, offset, kItemHeaderSize + kNameGuess, front) || !HeaderEndsWithNul(stream, front))
       return false;
     // The header's last byte is NUL, so the name ends inside the header.
     const size_t end = std::min<size_t>(front.headerSize, front.bytes.size());
@@ -104,21 +106,6 @@ bool ReadRecordName(IFileStream& stream, uint64_t offset, std::string& name) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-}
-
-RecordReach MeasureRecord(IFileStream& stream, uint64_t offset, int64_t& end) {
-  const int64_t position = PositionOf(offset);
-  if (position <= 0) return RecordReach::kUnreadable;
-  const int64_t fileSize = stream.GetSize();
-  if (position + 4 > fileSize) return RecordReach::kPastEnd;
-  Front front;
-  if (!ReadFront(stream, offset, kItemHeaderSize + kNameGuess, front)) {
-    // With a headerSize of 25 or more read, it is the end of the file that cuts the header.
-    return front.headerSize >= kMinRecordHeaderSize ? RecordReach::kPastEnd : RecordReach::kUnreadable;
-  }
-  if (!HeaderEndsWithNul(stream, front)) return RecordReach::kUnreadable;
-  end = position + front.headerSize + FixedFields(front).storedSize;
-  return end > fileSize ? RecordReach::kPastEnd : RecordReach::kInside;
 }
 
 }  // namespace FSNS

@@ -13,7 +13,9 @@ set(PRAVIK_STORE_SOURCES
   file_system.cpp
   store_writing.cpp
   write_checks.cpp
+  write_safety.cpp
   record_reader.cpp
+  record_survey.cpp
   store_compaction.cpp
   file_item_enum.cpp
   file_file_system.cpp)

@@ -49,7 +49,7 @@ bool CFileSystem::CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSiz
   std::vector<UsedEntry> readable;
   for (UsedEntry& record : used) {
     itemHeader_t header;
-    if (!ReadRecordHeader(*stream_, record.entry.itemOffset, header)) continue;
+    if (!ReadRecordHeader(Records(), record.entry.itemOffset, header)) continue;
     record.recordLength = int64_t{header.headerSize} + header.storedSize;
     const int64_t begin = PositionOf(record.entry.itemOffset);
     spans.push_back({begin, begin + record.recordLength});
@@ -131,12 +131,7 @@ void CFileSystem::WriteFreshChain(const std::vector<UsedEntry>& used) {
   const int64_t needed = std::max<int64_t>(1, (int64_t(used.size()) + n - 1) / n);
   index_.clear();
   blocks_.clear();
-  chain_.clear();
-  // Blocks and records now lie apart, inside the file.
-  recordSpots_.reset();
-  measured_.clear();
-  blockTakesWrites_.clear();
-  readyToAppend_ = true;
+  safety_.Compacted();
   std::vector<uint8_t> bytes(static_cast<size_t>(blockSize), 0);
   for (int64_t b = 0; b < needed; ++b) {
     const int64_t offset = kFirstBlockOffset + b * blockSize;
@@ -149,12 +144,10 @@ void CFileSystem::WriteFreshChain(const std::vector<UsedEntry>& used) {
     }
     StoreU64(&bytes[kEntrySize * n], b + 1 < needed ? static_cast<uint64_t>(offset + blockSize) : 0);
     blocks_[static_cast<uint64_t>(offset)] = block;
-    blockTakesWrites_[static_cast<uint64_t>(offset)] = true;
-    chain_.push_back(static_cast<uint64_t>(offset));
+    safety_.Chained(static_cast<uint64_t>(offset));
     stream_->SeekSet(static_cast<int32_t>(offset));
     stream_->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
   }
-  tailLinkDangles_ = false;  // the fresh chain ends with a nextBlock of 0
 }
 
 void CFileSystem::Compact() {
@@ -173,7 +166,7 @@ void CFileSystem::Compact() {
     stream_->Flush();
   } catch (const std::bad_alloc&) {
     // The file is left between its old and new layout; the maps describe what was last read or written.
-    BuildIndex();
+    RebuildIndex();
   }
 }
 

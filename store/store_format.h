@@ -36,6 +36,10 @@ constexpr uint8_t ITEM_DEFLATED = 2;
 // Size of one header block for n entries per block.
 constexpr int64_t BlockSize(uint32_t n) { return int64_t{kEntrySize} * n + kNextBlockSize; }
 
+// Where the first record can start: a store with any entry has its first block at 35, and records are
+// appended behind it.
+constexpr int64_t FirstRecordPosition(uint32_t n) { return kFirstBlockOffset + BlockSize(n); }
+
 struct fileHeader_t {
   uint32_t magic = kMagic;
   char creator[12] = {'q', 'i', 'r', 'v', 'e', 'x', 0, 0, 0, 0, 0, 0};

@@ -49,19 +49,9 @@ int64_t CFileSystem::AppendPosition() const {
   return position;
 }
 
-bool CFileSystem::EndChainAtTail() {
-  if (!tailLinkDangles_) return true;
-  // The walk at Open stopped at this block; a nextBlock of 0 says so on disk as well.
-  const uint8_t zero[kNextBlockSize] = {};
-  stream_->SeekSet(static_cast<int32_t>(chain_.back() + kEntrySize * header_.blockEntries));
-  if (stream_->Write(zero, kNextBlockSize) != kNextBlockSize) return false;
-  tailLinkDangles_ = false;
-  return true;
-}
-
-bool CFileSystem::ReachedTheFile(int64_t end) {
+bool CFileSystem::ReachedTheFile(int64_t position) {
   stream_->Flush();
-  return stream_->GetSize() >= end;
+  return stream_->Tell() == position && stream_->GetSize() >= position;
 }
 
 bool CFileSystem::AllocSlot(Slot& slot) {
@@ -77,7 +67,8 @@ bool CFileSystem::AllocSlot(Slot& slot) {
   // Without any block the new one is the first and belongs at 35, where the chain is read from, even when
   // the file holds unreadable bytes there. Otherwise it is linked from the end of the walked chain, so
   // that no block read at Open drops out of a chain that ran out of offset order.
-  const uint64_t blockOffset = chain_.empty() ? kFirstBlockOffset : static_cast<uint64_t>(AppendPosition());
+  const std::vector<uint64_t>& chain = safety_.Chain();
+  const uint64_t blockOffset = chain.empty() ? kFirstBlockOffset : static_cast<uint64_t>(AppendPosition());
   // The block reaches the file before the link to it, so that a link never names bytes that are not yet
   // a block.
   const int64_t blockSize = BlockSize(n);
@@ -85,8 +76,8 @@ bool CFileSystem::AllocSlot(Slot& slot) {
   stream_->SeekSet(static_cast<int32_t>(blockOffset));
   if (stream_->Write(zeros.data(), static_cast<int32_t>(blockSize)) != blockSize) return false;
   if (!ReachedTheFile(static_cast<int64_t>(blockOffset) + blockSize)) return false;
-  if (!chain_.empty()) {
-    const int32_t linkPosition = static_cast<int32_t>(chain_.back() + kEntrySize * n);
+  if (!chain.empty()) {
+    const int32_t linkPosition = static_cast<int32_t>(chain.back() + kEntrySize * n);
     uint8_t next[kNextBlockSize];
     StoreU64(next, blockOffset);
     stream_->SeekSet(linkPosition);
@@ -100,8 +91,7 @@ bool CFileSystem::AllocSlot(Slot& slot) {
     }
   }
   blocks_[blockOffset] = std::shared_ptr<headerBlockInfo_t[]>(new headerBlockInfo_t[n]);
-  blockTakesWrites_[blockOffset] = true;  // behind everything the file held
-  chain_.push_back(blockOffset);
+  safety_.Chained(blockOffset);
   slot = Slot{blockOffset, 0};
   return true;
 }
@@ -143,7 +133,8 @@ bool CFileSystem::WriteRecordThenEntry(const Slot& slot, const char* name, const
   const headerBlockInfo_t before = entry;
   entry.nameCrc = NameCrc(name);
   entry.itemOffset = static_cast<uint64_t>(recordPosition);
-  if (!WriteEntry(slot)) {
+  const int64_t entryEnd = static_cast<int64_t>(slot.blockOffset) + kEntrySize * (slot.index + 1);
+  if (!WriteEntry(slot) || !ReachedTheFile(entryEnd)) {
     entry = before;
     return false;
   }
@@ -152,6 +143,14 @@ bool CFileSystem::WriteRecordThenEntry(const Slot& slot, const char* name, const
 }
 
 bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
+  return StoreItem(name, data, size, false);
+}
+
+bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) {
+  return StoreItem(name, data, size, true);
+}
+
+bool CFileSystem::StoreItem(const char* name, const void* data, int32_t size, bool replace) {
   if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
   if (!HasOpenStream() || readOnly_) return false;
   FlushOnExit flushOnExit{stream_.get()};
@@ -160,32 +159,18 @@ bool CFileSystem::AddItem(const char* name, const void* data, int32_t size) {
     std::string coded;
     bool deflated = false;
     if (!CodeItem(name, data, size, coded, deflated)) return false;
-    const int64_t growth = BlockSize(header_.blockEntries) + kNextBlockSize + RecordLength(name, coded);
-    if (stream_->GetSize() + growth > kMaxFileSize) return false;  // positions are signed 32-bit
-    if (!ReadyToAppend()) return false;
-
-    Slot slot;
-    if (!AllocSlot(slot)) return false;
-    return WriteRecordThenEntry(slot, name, coded, size, deflated);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-bool CFileSystem::ReplaceItem(const char* name, const void* data, int32_t size) {
-  if (name == nullptr || size < 0 || (data == nullptr && size > 0)) return false;
-  if (!HasOpenStream() || readOnly_) return false;
-  FlushOnExit flushOnExit{stream_.get()};
-  try {
+    // Positions are signed 32-bit. A new entry may need a block of its own.
+    const int64_t record = kNextBlockSize + RecordLength(name, coded);
+    const int64_t withBlock = BlockSize(header_.blockEntries) + record;
+    if (stream_->GetSize() + (replace ? record : withBlock) > kMaxFileSize) return false;
     // Before the name's slot is looked for: getting ready may free entries.
     if (!ReadyToAppend()) return false;
     Slot slot;
-    if (!FindSlotOf(name, slot)) return AddItem(name, data, size);
-    if (!BlockTakesWrites(slot.blockOffset)) return false;
-    std::string coded;
-    bool deflated = false;
-    if (!CodeItem(name, data, size, coded, deflated)) return false;
-    if (stream_->GetSize() + kNextBlockSize + RecordLength(name, coded) > kMaxFileSize) return false;
+    if (replace && FindSlotOf(name, slot)) {
+      if (!BlockTakesWrites(slot.blockOffset)) return false;
+    } else {
+      if (stream_->GetSize() + withBlock > kMaxFileSize || !AllocSlot(slot)) return false;
+    }
     return WriteRecordThenEntry(slot, name, coded, size, deflated);
   } catch (const std::bad_alloc&) {
     return false;
@@ -200,7 +185,7 @@ bool CFileSystem::FindSlotOf(const char* name, Slot& slot) {
       const headerBlockInfo_t& entry = block[i];
       if (!entry.IsUsed() || entry.nameCrc != crc) continue;
       itemHeader_t header;
-      if (!RecordHasName(*stream_, entry.itemOffset, name, header)) continue;
+      if (!RecordHasName(Records(), entry.itemOffset, name, header)) continue;
       slot = Slot{offset, i};
       return true;
     }
@@ -226,11 +211,7 @@ bool CFileSystem::RemoveItem(const char* name) {
     entry = before;
     return false;
   }
-  try {
-    BuildIndex();
-  } catch (const std::bad_alloc&) {
-    index_.clear();  // lookups then find nothing rather than a stale entry
-  }
+  RebuildIndex();
   return true;
 }
 

@@ -1,6 +1,7 @@
-// Adds that do not reach the file whole: a full disk behind the C runtime's buffer, and a link to a new
-// block that only partly reached the file. An add reports success only for an item that a reopened store
-// lists and reads, and a store left with a torn link keeps taking adds.
+// Adds that do not reach the file whole: a full disk behind the C runtime's buffer, a device that loses the
+// entry written last, and a link to a new block that only partly reached the file. An add reports success
+// only for an item that a reopened store lists and reads, and a store left with a torn link keeps taking
+// adds.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +59,57 @@ TEST(FullDisk, WriteItemOfANewNameReportsTheRecordThatDidNotReachTheFile) {
   ExpectAFullDiskRefusesTheAdd([](WatchedStore& store, const std::string& name, const std::string& data) {
     return store.ReplaceItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
   });
+}
+
+// A device that fails for writes into the bytes the file already holds: the record is appended, but the
+// entry, written in place last, never reaches the file, and only the flush after it tells. The change
+// reports false, and the store, in memory and reopened, holds what it held before.
+TEST(FailingDevice, AnEntryThatDoesNotReachTheFileFailsTheChange) {
+  const struct {
+    const char* what;
+    const char* name;
+    Adder change;
+  } changes[] = {
+      {"AddItem into a free slot", "new.txt",
+       [](WatchedStore& store, const std::string& name, const std::string& data) {
+         return store.AddItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
+       }},
+      {"ReplaceItem", "a.txt",
+       [](WatchedStore& store, const std::string& name, const std::string& data) {
+         return store.ReplaceItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
+       }},
+  };
+  for (const auto& c : changes) {
+    TempFolder folder;
+    const fs::path path = folder.File(L"failing.store");
+    {
+      Store store;
+      ASSERT_TRUE(store.Create(path, 2));
+      ASSERT_TRUE(store.Add("a.txt", "first"));
+    }
+    const auto length = static_cast<int64_t>(fs::file_size(path));
+    {
+      WatchedStore store;
+      ASSERT_TRUE(store.Open(path, false)) << c.what;
+      store.stream().failsBelow = length;
+      EXPECT_FALSE(c.change(store, c.name, "second")) << c.what;
+      EXPECT_GE(store.stream().failedFlushes, 1) << c.what;
+      store.stream().failsBelow = -1;
+      EXPECT_FALSE(store.Exists("new.txt")) << c.what;
+      IFileContentItem* opened = nullptr;
+      ASSERT_TRUE(store.OpenItem("a.txt", &opened)) << c.what;
+      const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
+      EXPECT_EQ(std::string(static_cast<const char*>(item->GetData()), static_cast<size_t>(item->GetSize())),
+                "first")
+          << c.what;
+    }
+    Store reopened;
+    ASSERT_TRUE(reopened.Open(path)) << c.what;
+    EXPECT_EQ(reopened.Names(), std::vector<std::string>{"a.txt"}) << c.what;
+    EXPECT_EQ(reopened.Read("a.txt"), "first") << c.what;
+    ASSERT_TRUE(reopened.Add("later.txt", "fits now")) << c.what;
+    EXPECT_EQ(reopened.Read("later.txt"), "fits now") << c.what;
+  }
 }
 
 // Four items of 20,000 bytes fill the one block of four entries, so the fifth needs a new block at an

@@ -11,8 +11,9 @@ namespace store_test {
 long LiveAllocations();
 
 // From now on, counts the allocations of at least `bytes`; the failAt-th of them (from 1) throws
-// std::bad_alloc. failAt 0 only counts.
-void WatchLargeAllocations(size_t bytes, int failAt);
+// std::bad_alloc, and with andLater every one after it as well, as when memory stays exhausted. failAt 0
+// only counts.
+void WatchLargeAllocations(size_t bytes, int failAt, bool andLater = false);
 // Stops watching; returns how many allocations of that size there were.
 int StopWatchingAllocations();
 

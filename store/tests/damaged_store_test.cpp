@@ -244,32 +244,93 @@ TEST(DamagedChain, AnItemAppendedWhereACutOffBlockLayStaysIntact) {
   EXPECT_EQ(store.Names().size(), 3u);
 }
 
-// A chain whose last link leads into an item's record reads the record's bytes as a header block. Writing
-// an entry or a link there would change that item. When that block holds no entry of an item (a link torn
-// on its way to a new block leaves one), the chain is cut in front of it and the store takes adds;
-// otherwise it takes none, as Compact already treats it. Entries in other blocks can still be removed.
+// A header block that shares bytes with a readable item's record is never written: an entry or a link
+// there would change that item. The store holds a.png (200 bytes stored as is) and b.txt in a block of two
+// entries; each row damages it so that a block lies inside a record. A chain whose last link leads into a
+// record reads the record's bytes as a block: when that block holds no entry of an item (a link torn on
+// its way to a new block leaves one), the chain is cut in front of it and the store takes adds; otherwise
+// it takes none, as Compact already treats it. Entries in other blocks can still be removed.
 TEST(DamagedChain, ABlockInsideARecordIsNeverWritten) {
-  const size_t dataOfA = 35 + 40 + 24 + 6;  // behind block 1 and a.png's header
-  const size_t recordB = dataOfA + 200;
-  // The block read from a.png's bytes 16 to 56 with entry 0 set.
-  const auto withEntry = [](uint32_t nameCrc, uint64_t itemOffset) {
-    std::string data(200, '\0');
+  constexpr size_t kDataOfA = 35 + 40 + 24 + 6;  // behind block 1 and a.png's header
+  constexpr size_t kRecordB = kDataOfA + 200;
+  constexpr size_t kLink = 35 + 2 * 16;  // block 1's nextBlock
+  const auto entryAt = [](std::string& data, size_t at, uint32_t nameCrc, uint64_t itemOffset) {
     FSNS::headerBlockInfo_t entry;
     entry.nameCrc = nameCrc;
     entry.itemOffset = itemOffset;
-    FSNS::EncodeEntry(entry, reinterpret_cast<uint8_t*>(&data[16]));
+    FSNS::EncodeEntry(entry, reinterpret_cast<uint8_t*>(&data[at]));
+  };
+  // a.png's data with a block read out of its bytes 16 to 56, entry 0 set.
+  const auto withEntry = [&](uint32_t nameCrc, uint64_t itemOffset) {
+    std::string data(200, '\0');
+    entryAt(data, 16, nameCrc, itemOffset);
     return data;
+  };
+  // a.png's data beginning with what reads as a whole record "x" of no data bytes, and a block at its
+  // bytes 32 to 72 whose entry 0 names that record under a hash not its own.
+  std::string recordBelowTheBlock(200, '\0');
+  {
+    FSNS::itemHeader_t x;
+    x.headerSize = 24 + 2;
+    FSNS::EncodeItemHeader(x, reinterpret_cast<uint8_t*>(&recordBelowTheBlock[0]));
+    recordBelowTheBlock[24] = 'x';
+    entryAt(recordBelowTheBlock, 32, 0x1234, kDataOfA);
+  }
+  const auto linkInto = [](size_t at) { return [at](Bytes& b) { StoreU64(&b[kLink], at); }; };
+  // A third item, e.txt, in a second block as AddItem appends them; then a.png's storedSize grown so that
+  // its record reaches over b.txt's record and the whole second block.
+  const auto aOverTheSecondBlock = [](Bytes& b) {
+    const size_t block2 = b.size();
+    StoreU64(&b[kLink], block2);
+    b.resize(block2 + 40, 0);
+    FSNS::headerBlockInfo_t e;
+    e.nameCrc = FSNS::NameCrc("e.txt");
+    e.itemOffset = b.size();
+    FSNS::EncodeEntry(e, &b[block2]);
+    FSNS::itemHeader_t header;
+    header.headerSize = 24 + 6;
+    header.storedSize = header.originalSize = 3;
+    header.method = FSNS::ITEM_STORED;
+    const size_t at = b.size();
+    b.resize(at + 33, 0);
+    FSNS::EncodeItemHeader(header, &b[at]);
+    std::copy_n("e.txt\0eee", 9, &b[at + 24]);
+    StoreU32(&b[RecordOf(b, 0) + 8], static_cast<uint32_t>(block2 + 40 - kDataOfA));
   };
   struct Case {
     const char* what;
-    std::string dataOfA;  // stored as is
+    std::string dataOfA;
+    std::function<void(Bytes&)> damage;
     bool takesAdds;
+    std::vector<std::string> names;  // after b.txt was removed and c.txt and d.txt added, if they were
   } cases[] = {
-      {"free entries", std::string(200, '\0'), true},
+      {"free entries", std::string(200, '\0'), linkInto(kDataOfA + 16), true, {"a.png", "c.txt", "d.txt"}},
       // The record nearest below the block is unreadable; a.png, further below, still reaches into it.
-      {"an entry of nothing just below", withEntry(0x1234, dataOfA + 8), true},
-      {"an entry of b.txt", withEntry(FSNS::NameCrc("b.txt"), recordB), false},
+      {"an entry of nothing just below",
+       withEntry(0x1234, kDataOfA + 8),
+       linkInto(kDataOfA + 16),
+       true,
+       {"a.png", "c.txt", "d.txt"}},
+      {"an entry of b.txt",
+       withEntry(FSNS::NameCrc("b.txt"), kRecordB),
+       linkInto(kDataOfA + 16),
+       false,
+       {"a.png", "b.txt"}},
+      // Nearest below the block is a record that ends before it, inside a.png's data, which reaches on.
+      {"a record just below the block",
+       recordBelowTheBlock,
+       linkInto(kDataOfA + 32),
+       true,
+       {"a.png", "c.txt", "d.txt"}},
+      // Nearest below the second block is b.txt's record, which a.png's overlaps and reaches past.
+      {"a record over another and a block further up",
+       std::string(200, 'a'),
+       aOverTheSecondBlock,
+       false,
+       {"a.png", "e.txt"}},
   };
+  const std::map<std::string, std::string> added = {{"c.txt", "goes into a block of its own"},
+                                                    {"d.txt", "and so does this one"}};
   for (const Case& c : cases) {
     TempFolder folder;
     const fs::path path = folder.File(L"overlap.store");
@@ -280,30 +341,67 @@ TEST(DamagedChain, ABlockInsideARecordIsNeverWritten) {
       ASSERT_TRUE(store.Add("b.txt", "bee"));
     }
     Bytes bytes = ReadLogical(path);
-    ASSERT_EQ(RecordOf(bytes, 1), recordB);
-    const size_t data = RecordOf(bytes, 0) + 24 + 6;  // behind a.png's header and name
-    StoreU64(&bytes[35 + 2 * 16], data + 16);
+    ASSERT_EQ(RecordOf(bytes, 1), kRecordB);
+    c.damage(bytes);
     WriteLogical(path, bytes);
+    std::map<std::string, std::string> before;  // what every item reads before the changes
+    {
+      Store store;
+      ASSERT_TRUE(store.Open(path, true));
+      for (const std::string& name : store.Names()) {
+        if (const auto read = store.Read(name)) before[name] = *read;
+      }
+    }
     {
       Store store;
       ASSERT_TRUE(store.Open(path));
       EXPECT_TRUE(store->RemoveItem("b.txt")) << c.what << ": its entry lies in block 1";
-      EXPECT_EQ(store.Add("c.txt", "goes into a block of its own"), c.takesAdds) << c.what;
-      EXPECT_EQ(store.Add("d.txt", "and so does this one"), c.takesAdds) << c.what;
+      for (const auto& [name, data] : added) EXPECT_EQ(store.Add(name, data), c.takesAdds) << c.what;
     }
     Store store;
     ASSERT_TRUE(store.Open(path, true));
-    EXPECT_EQ(store.Read("a.png"), c.dataOfA) << c.what;
-    if (!c.takesAdds) {
-      EXPECT_EQ(store.Read("b.txt"), "bee") << c.what << ": through the entry read out of a.png";
-      EXPECT_FALSE(store->Exists("c.txt")) << c.what;
-      continue;
+    std::vector<std::string> names = store.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << c.what;
+    for (const std::string& name : names) {
+      const auto data = added.find(name);
+      EXPECT_EQ(store.Read(name), data != added.end() ? data->second : before[name])
+          << c.what << ": " << name;
     }
-    EXPECT_FALSE(store->Exists("b.txt")) << c.what;
-    EXPECT_EQ(store.Read("c.txt"), "goes into a block of its own") << c.what;
-    EXPECT_EQ(store.Read("d.txt"), "and so does this one") << c.what;
-    EXPECT_EQ(store.Names().size(), 3u) << c.what;
   }
+}
+
+// An entry whose offset lies in front of the end of the first block (a torn entry write can leave one)
+// names no record: what reads as one at offset 20 is the header's blockEntries and the first block's
+// bytes. The entry stays listed, never opens, and keeps no change from being written.
+TEST(StrayEntry, AnEntryIntoTheFileHeaderBlocksNoChange) {
+  TempFolder folder;
+  const fs::path path = folder.File(L"stray.store");
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path));
+    ASSERT_TRUE(store.Add("a.txt", "first"));
+    ASSERT_TRUE(store.Add("b.png", "bee"));
+  }
+  Bytes bytes = ReadLogical(path);
+  StoreU64(&bytes[Entry(2) + 8], 20);
+  WriteLogical(path, bytes);
+  {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.Names().size(), 3u);
+    EXPECT_TRUE(store.Add("c.txt", "added"));
+    EXPECT_TRUE(store->RemoveItem("a.txt"));
+  }
+  Store store;
+  ASSERT_TRUE(store.Open(path, true));
+  std::vector<std::string> names = store.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"", "b.png", "c.txt"})) << "the stray entry reads no name";
+  EXPECT_FALSE(store->Exists(""));
+  EXPECT_FALSE(store->Exists("a.txt"));
+  EXPECT_EQ(store.Read("b.png"), "bee");
+  EXPECT_EQ(store.Read("c.txt"), "added");
 }
 
 // Every byte of a small store overwritten in turn: whatever the result, reading, listing, changing and

@@ -7,6 +7,7 @@
 #include "base/unique_release_ptr.h"
 #include "store/tests/store_test_support.h"
 #include "store/tests/stream_store.h"
+#include "testsupport/noise.h"
 
 namespace {
 
@@ -125,9 +126,40 @@ TEST(RecordReading, LongHeadersGiveTheSameResults) {
   }
 }
 
-// The first change after Open looks only at the records next to the block it writes into, the chain's
-// last block and the end of the file: its reads do not grow with the items, nor with the blocks.
-TEST(RecordReading, FirstChangeReadsOnlyTheRecordsNextToWhatItWrites) {
+// A header far longer than the bytes read with its start: the pass looks at its last byte on its own.
+// Before the first append, the entry of a record whose data run past the end of the file is freed when
+// the record is readable, and listed on when it is not.
+TEST(RecordReading, FirstChangeLooksAtTheLastByteOfLongHeaders) {
+  const std::string longName = std::string(5000, 'n') + ".png";
+  const struct {
+    const char* what;
+    std::string headerTail;
+    bool freed;
+  } cases[] = {
+      {"readable", longName + '\0', true},
+      {"last byte not NUL", longName + '\0' + "z", false},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const fs::path path = folder.File(L"long.store");
+    Bytes bytes = OneRecordStore(1, FSNS::NameCrc(longName.c_str()), c.headerTail, "payload");
+    FSNS::StoreU32(&bytes[35 + 24 + 8], 1000);  // storedSize: the data run past the end
+    WriteLogical(path, bytes);
+    {
+      Store store;
+      ASSERT_TRUE(store.Open(path)) << c.what;
+      ASSERT_TRUE(store.Add("new.txt", "new")) << c.what;
+    }
+    Store store;
+    ASSERT_TRUE(store.Open(path, true)) << c.what;
+    EXPECT_EQ(store.Names().size(), c.freed ? 1u : 2u) << c.what;
+    EXPECT_EQ(store.Read("new.txt"), "new") << c.what;
+  }
+}
+
+// The first change after Open reads how far every record reaches, in one pass: records that lie close
+// together come in one large read, so its reads do not grow with the items, nor with the blocks.
+TEST(RecordReading, FirstChangeReadsCloseRecordsTogether) {
   constexpr int kItems = 200;
   constexpr int kBlocks = 10;
   TempFolder folder;
@@ -152,6 +184,26 @@ TEST(RecordReading, FirstChangeReadsOnlyTheRecordsNextToWhatItWrites) {
     ASSERT_TRUE(c.change(store)) << c.what;
     EXPECT_LE(store.stream().reads - reads, 4) << c.what;
   }
+}
+
+// Records far apart are read one by one, without the bytes between them: the pass over a store of large
+// items reads their fixed fields and names, not their data.
+TEST(RecordReading, FirstChangeSkipsTheDataOfLargeItems) {
+  constexpr int kItems = 20;
+  TempFolder folder;
+  const fs::path path = folder.File(L"large.store");
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 4));
+    for (int i = 0; i < kItems; ++i) {
+      ASSERT_TRUE(store.Add("item" + std::to_string(i) + ".png", pravik_test::Noise(20000, i + 1)));
+    }
+  }
+  WatchedStore store;
+  ASSERT_TRUE(store.Open(path, false));
+  const int64_t before = store.stream().bytesRead;
+  ASSERT_TRUE(store.AddItem("new.txt", "new", 3));
+  EXPECT_LE(store.stream().bytesRead - before, kItems * 128);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "store/tests/allocation_watch.h"
 #include "store/tests/store_test_support.h"
 
 namespace {
@@ -222,9 +223,10 @@ TEST_F(CompactionTest, RecordCutOffByTheEndOfTheFileLeavesTheStoreAlone) {
   EXPECT_EQ(store.Read("d.png"), std::nullopt);
 }
 
-// An entry whose record lies in the file header (magic and creator are not checked, so they can hold one):
-// packing cannot move it, and compacting anyway would leave its entry on another item's record.
-TEST_F(CompactionTest, RecordBeforeTheFirstBlockLeavesTheStoreAlone) {
+// An entry that points into the file header, where magic and creator (not checked) can hold what reads as
+// a record, names no record: it never opens, and compaction drops it as it drops every entry whose record
+// cannot be read.
+TEST_F(CompactionTest, AnEntryIntoTheFileHeaderIsDropped) {
   {
     Store store;
     ASSERT_TRUE(store.Create(path, 3));
@@ -236,14 +238,56 @@ TEST_F(CompactionTest, RecordBeforeTheFirstBlockLeavesTheStoreAlone) {
   FSNS::StoreU32(&b[35 + 16], FSNS::NameCrc(""));
   FSNS::StoreU64(&b[35 + 16 + 8], 4);
   WriteLogical(path, b);
-  const Bytes before = ReadStored(path);
   Store store;
   ASSERT_TRUE(store.Open(path));
-  ASSERT_TRUE(store->Exists(""));
+  EXPECT_FALSE(store->Exists(""));
+  EXPECT_EQ(store.Names().size(), 2u);
   store->Compact();
-  EXPECT_EQ(ReadStored(path), before);
-  EXPECT_TRUE(store->Exists(""));
-  EXPECT_EQ(store.Read("x.png"), "some content");
+  EXPECT_EQ(store.Names(), std::vector<std::string>{"x.png"});
+  Store reopened;
+  ASSERT_TRUE(reopened.Open(path, true));
+  EXPECT_EQ(reopened.Names(), std::vector<std::string>{"x.png"});
+  EXPECT_EQ(reopened.Read("x.png"), "some content");
+  EXPECT_EQ(FSNS::LoadU64(&ReadLogical(path)[35 + 8]), 35u + 3 * 16 + 8) << "packed behind the block";
+}
+
+// Memory that runs out at any point of Compact and stays out: no exception leaves it. When that happens
+// before anything is written, the store still holds every item.
+TEST_F(CompactionTest, MemoryThatRunsOutStaysInsideCompact) {
+  {
+    Store store;
+    ASSERT_TRUE(store.Create(path, 2));
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) ASSERT_TRUE(store.Add(name, name));
+    ASSERT_TRUE(store->RemoveItem("b.png"));
+  }
+  const Bytes good = ReadStored(path);
+  int allocations = 0;
+  {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    WatchLargeAllocations(1, 0);
+    store->Compact();
+    allocations = StopWatchingAllocations();
+  }
+  ASSERT_GT(allocations, 0);
+  for (int failAt = 1; failAt <= allocations; ++failAt) {
+    WriteStored(path, good);
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    bool threw = false;
+    WatchLargeAllocations(1, failAt, true);
+    try {
+      store->Compact();
+    } catch (...) {
+      threw = true;
+    }
+    StopWatchingAllocations();
+    EXPECT_FALSE(threw) << failAt;
+    if (failAt > 1) continue;
+    Store reopened;
+    ASSERT_TRUE(reopened.Open(path, true));
+    for (const char* name : {"a.png", "c.png", "d.png", "e.png"}) EXPECT_EQ(reopened.Read(name), name);
+  }
 }
 
 TEST_F(CompactionTest, OverlappingRecordsAreLeftAlone) {

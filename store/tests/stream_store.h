@@ -1,5 +1,6 @@
 // A store over a stream that the test watches: it counts what the engine reads and can be told to let
-// writes fail, as on a full disk, or to fail as a full disk does behind the C runtime's buffer.
+// writes fail, as on a full disk, or to fail as a full disk or a failing device does behind the C
+// runtime's buffer.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,10 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
   // only what lies below the limit reaches the file, and the next Flush fails, after which the stream's
   // length and position are the file's again. Negative: no limit.
   int64_t sizeLimit = -1;
+  // A device that fails for writes into the bytes below this position, the ones the file already held:
+  // such a write is taken whole, none of it reaches the file, and the next Flush fails, after which the
+  // stream's length and position are the file's again. Negative: no such fault.
+  int64_t failsBelow = -1;
   int failedFlushes = 0;
 
   int32_t GetSize() override { return held_ ? heldLength_ : file_->GetSize(); }
@@ -51,13 +56,11 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
   int32_t Write(const void* data, int32_t count) override {
     if (writeRoom >= 0 && count > writeRoom) count = static_cast<int32_t>(writeRoom);
     const int64_t position = Tell();
+    if (failsBelow >= 0 && count > 0 && position < failsBelow) return Hold(position, count);
     if (sizeLimit >= 0 && count > 0 && position + count > sizeLimit) {
       const int64_t fits = std::max<int64_t>(0, sizeLimit - position);
       if (fits > 0) file_->Write(data, static_cast<int32_t>(fits));
-      held_ = true;
-      heldPosition_ = static_cast<int32_t>(position + count);
-      heldLength_ = std::max(heldLength_, std::max(file_->GetSize(), heldPosition_));
-      return count;
+      return Hold(position, count);
     }
     const int32_t written = file_->Write(data, count);
     if (writeRoom >= 0) writeRoom -= written;
@@ -76,6 +79,13 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
  private:
   friend class pravik::CDestroySelfT<WatchedStream, IFileStream>;
   ~WatchedStream() { file_->DestroySelf(1); }
+  // Takes a write that is to fail at the next Flush.
+  int32_t Hold(int64_t position, int32_t count) {
+    held_ = true;
+    heldPosition_ = static_cast<int32_t>(position + count);
+    heldLength_ = std::max(heldLength_, std::max(file_->GetSize(), heldPosition_));
+    return count;
+  }
   IFileStream* file_;
   bool held_ = false;  // output past sizeLimit waits for the Flush that fails
   int32_t heldPosition_ = 0;

@@ -1,0 +1,88 @@
+// What a change may write into a store that other writers, a crash or damage may have left behind, and
+// where it may append. One per open store; the engine asks it before every write into a header block and
+// before every append, and carries out what it decides (write_checks.cpp).
+//
+// What the pass read: at the first change after Open (Survey), how far the record of every entry used then
+// reaches, in one pass over the file. Blocks and records appended later lie behind every byte it saw.
+//
+// Which blocks take writes: a block takes entry and link writes unless it shares a byte with a record that
+// the pass found readable and whole inside the file, as writing there would change that item. Blocks
+// appended since, and those of a compacted store, take writes.
+//
+// Where an append may go: behind the end of the file and behind every block, linked from the tail of the
+// chain, and only once the store is ready for appends: the tail takes writes (a tail read out of a record
+// that holds no item's entry is cut off first), no entry names a record that runs past the end of the
+// file (what is appended would complete it), and the tail's link reads 0 on disk where the walk at Open
+// could not follow it. Nothing is appended before.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "store/record_reader.h"
+#include "store/store_format.h"
+
+namespace FSNS {
+
+class CWriteSafety {
+ public:
+  using BlockMap = std::map<uint64_t, std::shared_ptr<headerBlockInfo_t[]>>;
+
+  // An entry by where it lies: its block's offset and its index there.
+  struct Slot {
+    uint64_t blockOffset = 0;
+    uint32_t index = 0;
+  };
+  // An entry the pass found naming a record that runs past the end of the file.
+  struct DeadEntry {
+    Slot slot;
+    int32_t position;  // of the record, as readers seek
+  };
+
+  // The block is the chain's next: as the walk at Open read it, or as a block was appended and linked from
+  // the tail, or written by compaction.
+  void Chained(uint64_t block) { chain_.push_back(block); }
+  // The walk stopped because the end of the file cuts off the tail's nextBlock, or the block it links to.
+  void WalkCutShort() { tailLinkDangles_ = true; }
+
+  // The blocks in chain order, as walked at Open and appended since. A new block is linked from the last,
+  // which in a store its writers kept is the block with the greatest offset.
+  const std::vector<uint64_t>& Chain() const { return chain_; }
+  bool TailLinkDangles() const { return tailLinkDangles_; }
+  // The tail's nextBlock now reads 0 on disk.
+  void TailLinkEnded() { tailLinkDangles_ = false; }
+  // The tail leaves the chain; the link of the block before it names a block no longer read.
+  void CutTail();
+
+  bool Surveyed() const { return surveyed_; }
+  // Runs the pass over the records of the used entries in blocks (n entries each). False when the file
+  // could not be read; throws std::bad_alloc.
+  bool Survey(const RecordFile& file, const BlockMap& blocks, uint32_t n);
+  // Whether entries and links may be written into the block; false before the pass.
+  bool TakesWrites(uint64_t block) const { return surveyed_ && blocked_.count(block) == 0; }
+  // In slot order. Entries freed or pointed elsewhere since are still listed.
+  const std::vector<DeadEntry>& DeadEntries() const { return deadEntries_; }
+
+  // Whether the store is ready for appends: not known before the first append has made it ready or found
+  // that it cannot be, and then kept.
+  std::optional<bool> TakesAppends() const { return takesAppends_; }
+  void DecideAppends(bool take) { takesAppends_ = take; }
+
+  // Compaction packs the records, whole inside the file, behind all blocks, and writes a fresh chain whose
+  // tail links to nothing; its blocks join the chain as they are written.
+  void Compacted();
+
+ private:
+  std::vector<uint64_t> chain_;
+  bool tailLinkDangles_ = false;
+  bool surveyed_ = false;
+  std::set<uint64_t> blocked_;
+  std::vector<DeadEntry> deadEntries_;
+  std::optional<bool> takesAppends_;
+};
+
+}  // namespace FSNS
