@@ -37,6 +37,10 @@ constexpr std::uint32_t kHeaderLimit = 64 * 1024;
 // The parser reads from the socket as much as the buffer's free capacity allows (512 bytes at least); a
 // body read's worth keeps the number of socket reads low.
 constexpr std::size_t kSocketReadSize = kReadBufferSize;
+// Most bytes held from the socket that the parser has not taken yet. The size limits count body bytes
+// only: framing that never ends (a chunk-size line, a trailer) would otherwise be held whole. Past this
+// the download fails; a response header is held to kHeaderLimit already.
+constexpr std::size_t kMaxBufferedBytes = kHeaderLimit;
 
 std::string HostField(const HttpUrl& url) {
   std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
@@ -62,6 +66,7 @@ class CFileDownloader : public std::enable_shared_from_this<CFileDownloader> {
         totalTimeLimited_(limits.totalTimeLimited),
         bodyPiece_(kReadBufferSize),
         body_(boost::make_shared<std::vector<char>>()) {
+    buffer_.max_size(kMaxBufferedBytes);
     buffer_.reserve(kSocketReadSize);
   }
 
