@@ -27,16 +27,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kUserAgent[] = "Pravik";
-// Body bytes asked for by each read; the first read asks for less, so that the first progress comes soon.
+// Most body bytes taken by one read, each with one progress report; the first read takes less, so that the
+// first progress comes soon.
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 constexpr std::size_t kFirstReadSize = 1024;
 // Most 301/302 responses followed in a row; one more fails the open.
 constexpr int kMaxRedirects = 5;
 // Response headers larger than this are refused; the default of the parser is too tight for real servers.
 constexpr std::uint32_t kHeaderLimit = 64 * 1024;
-// The parser reads from the socket as much as the buffer's free capacity allows (512 bytes at least); a
-// body read's worth keeps the number of socket reads low.
+// Most bytes asked of the socket at once: a body read's worth keeps the number of socket reads low.
 constexpr std::size_t kSocketReadSize = kReadBufferSize;
+// Most bytes held from the socket that the parser has not taken yet. The size limits count body bytes
+// only: framing that never ends (a chunk-size line, a trailer) would otherwise be held whole. Past this
+// the download fails; a response header is held to kHeaderLimit already.
+constexpr std::size_t kMaxBufferedBytes = kHeaderLimit;
 
 std::string HostField(const HttpUrl& url) {
   std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
@@ -62,6 +66,7 @@ class CFileDownloader : public std::enable_shared_from_this<CFileDownloader> {
         totalTimeLimited_(limits.totalTimeLimited),
         bodyPiece_(kReadBufferSize),
         body_(boost::make_shared<std::vector<char>>()) {
+    buffer_.max_size(kMaxBufferedBytes);
     buffer_.reserve(kSocketReadSize);
   }
 
@@ -95,11 +100,12 @@ class CFileDownloader : public std::enable_shared_from_this<CFileDownloader> {
   // Follows a 301 or 302 response to its Location.
   void Redirect();
 
-  // Starts the next body read of at most size bytes into bodyPiece_.
-  void ReadBody(std::size_t size);
-  // Goes on with the body read already started.
-  void ReadSome();
-  void on_read_body(error_code ec, std::size_t bytes);
+  // Takes the body out of every byte buffered so far, a read of bodyPiece_ at a time, then reads the
+  // socket if the body goes on.
+  void TakeBuffered();
+  // Starts a socket read into buffer_; fails the download when buffer_ is full.
+  void ReadSocket();
+  void on_read(error_code ec, std::size_t bytes);
 
   // When the limit of the present phase passes.
   Clock::time_point Due() const;
@@ -127,6 +133,7 @@ class CFileDownloader : public std::enable_shared_from_this<CFileDownloader> {
   Clock::time_point totalDeadline_ = Clock::time_point::max();
   Clock::time_point lastArrival_;  // of the header or the last body bytes: the idle limit runs from it
   std::vector<char> bodyPiece_;    // the parser places each read's body bytes here
+  std::size_t readSize_ = kFirstReadSize;  // of the next read into bodyPiece_
   int32_t total_ = 0;
   int32_t received_ = 0;
   // The interface hands both over as boost::shared_ptr.
@@ -180,7 +187,7 @@ void CFileDownloader::on_write(error_code ec, std::size_t) {
   if (ec) return Fail(kDownloadOpenFailed);
   parser_.emplace();
   parser_->header_limit(kHeaderLimit);
-  parser_->body_limit(boost::none);  // on_read_body limits what is kept
+  parser_->body_limit(boost::none);  // TakeBuffered limits what is kept
   http::async_read_header(stream_, buffer_, *parser_, Handler(&CFileDownloader::on_read_header));
 }
 
@@ -201,7 +208,9 @@ void CFileDownloader::on_read_header(error_code ec, std::size_t) {
   }
   callback_->OnProgress(0, total_);
   if (parser_->is_done()) return Complete();
-  ReadBody(kFirstReadSize);
+  // Not before: an eager parser would go on into the body before the header read has given it a place.
+  parser_->eager(true);
+  TakeBuffered();
 }
 
 void CFileDownloader::Redirect() {
@@ -217,37 +226,53 @@ void CFileDownloader::Redirect() {
   if (!Open(next)) Fail(kDownloadOpenFailed);
 }
 
-void CFileDownloader::ReadBody(std::size_t size) {
-  parser_->get().body().data = bodyPiece_.data();
-  parser_->get().body().size = size;
-  ReadSome();
+// One parser call takes every chunk already buffered, as far as the read has room: a body in tiny chunks
+// costs neither a pass through the I/O loop nor a progress report per chunk. The socket is read only when
+// the parser has taken all that is buffered.
+void CFileDownloader::TakeBuffered() {
+  for (;;) {
+    auto& piece = parser_->get().body();
+    piece.data = bodyPiece_.data();
+    piece.size = readSize_;
+    // need_more: the parser has taken what it can; need_buffer: the read is full, more is buffered.
+    error_code ec;
+    if (buffer_.size() != 0) buffer_.consume(parser_->put(buffer_.data(), ec));
+    if (ec && ec != http::error::need_more && ec != http::error::need_buffer) {
+      return Fail(kDownloadReadFailed);
+    }
+    const std::size_t bytes = static_cast<std::size_t>(static_cast<char*>(piece.data) - bodyPiece_.data());
+    if (bytes != 0) {
+      if (static_cast<int64_t>(received_) + static_cast<int64_t>(bytes) > maxBodyBytes_) {
+        return Fail(kDownloadReadFailed);
+      }
+      body_->insert(body_->end(), bodyPiece_.data(), bodyPiece_.data() + bytes);
+      readSize_ = kReadBufferSize;
+      lastArrival_ = Clock::now();
+      received_ += static_cast<int32_t>(bytes);
+      callback_->OnProgress(received_, total_);
+    }
+    if (parser_->is_done()) return Complete();
+    if (ec != http::error::need_buffer) return ReadSocket();
+  }
 }
 
-void CFileDownloader::ReadSome() {
-  http::async_read_some(stream_, buffer_, *parser_, Handler(&CFileDownloader::on_read_body));
+void CFileDownloader::ReadSocket() {
+  const std::size_t room = buffer_.max_size() - buffer_.size();
+  // The parser needs more than the buffer may hold: framing that never ends.
+  if (room == 0) return Fail(kDownloadReadFailed);
+  stream_.async_read_some(buffer_.prepare(std::min(room, kSocketReadSize)),
+                          Handler(&CFileDownloader::on_read));
 }
 
-void CFileDownloader::on_read_body(error_code ec, std::size_t) {
-  // The parser moves the body's write position past the bytes it placed in bodyPiece_.
-  const std::size_t bytes =
-      static_cast<std::size_t>(static_cast<char*>(parser_->get().body().data) - bodyPiece_.data());
-  if (ec == http::error::need_buffer) ec = error_code();
+void CFileDownloader::on_read(error_code ec, std::size_t bytes) {
+  buffer_.commit(bytes);
+  if (ec == boost::asio::error::eof) {
+    // All that came before was taken: the end of the stream ends a body only where its framing allows.
+    parser_->put_eof(ec);
+    return ec ? Fail(kDownloadReadFailed) : Complete();
+  }
   if (ec) return Fail(kDownloadReadFailed);  // the bytes of a failed read are dropped
-  // A chunk header or trailer gave no body bytes yet: read on.
-  if (bytes == 0 && !parser_->is_done()) return ReadSome();
-
-  if (static_cast<int64_t>(received_) + static_cast<int64_t>(bytes) > maxBodyBytes_) {
-    return Fail(kDownloadReadFailed);
-  }
-  body_->insert(body_->end(), bodyPiece_.data(), bodyPiece_.data() + bytes);
-  const bool ended = parser_->is_done();
-  if (!ended) ReadBody(kReadBufferSize);
-  if (bytes != 0) {
-    lastArrival_ = Clock::now();
-    received_ += static_cast<int32_t>(bytes);
-    callback_->OnProgress(received_, total_);
-  }
-  if (ended) Complete();
+  TakeBuffered();
 }
 
 Clock::time_point CFileDownloader::Due() const {

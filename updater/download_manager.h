@@ -11,7 +11,8 @@
 // Error codes passed to IDownloadCallback::OnError.
 enum DownloadError : int32_t {
   kDownloadStartFailed = 1,  // the URL cannot be parsed, starting the download failed, or the manager stopped
-  kDownloadReadFailed = 2,   // reading the body failed (also: past a size or time limit, out of memory)
+  kDownloadReadFailed = 2,   // reading the body failed (also: past a size or time limit, chunk framing
+                             // past what may be buffered, out of memory)
   kDownloadOpenFailed = 3,   // lookup, connect, request, header, scheme, status, redirects or the open limit
 };
 

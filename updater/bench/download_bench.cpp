@@ -1,11 +1,13 @@
-// How close a large download through the download manager comes to a plain blocking socket loop that reads
-// the same body from the same loopback server in the same process. Prints the median time of each and
-// their ratio (loop / manager; 1.0 would mean no overhead at all).
+// How close a download through the download manager comes to a plain blocking socket loop that reads the
+// same response from the same loopback server in the same process, for a large body and for a body in tiny
+// chunks. Prints the median time of each and their ratio (loop / manager; 1.0 would mean no overhead at
+// all). The rates are of the response's bytes after its header, the same bytes for both.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -25,9 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kBodyBytes = 100 * 1024 * 1024;
 constexpr std::size_t kLoopReadBytes = 64 * 1024;
-constexpr int kRounds = 7;
 
 struct SocketTraits {
   using Type = SOCKET;
@@ -40,8 +40,7 @@ using UniqueSocket = pravik::UniqueAny<SocketTraits>;
 // connection once the response is out.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(const std::string& body)
-      : response_("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body) {
+  explicit LoopbackServer(const std::string& response) : response_(response) {
     listener_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -95,8 +94,9 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-// The floor: one blocking GET on a plain socket, the body appended to a vector reserved for it.
-std::size_t PlainLoopDownload(unsigned short port) {
+// The floor: one blocking GET on a plain socket, what follows the header appended to a vector reserved
+// for it. Returns the number of those bytes.
+std::size_t PlainLoopDownload(unsigned short port, std::size_t expected) {
   UniqueSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -107,7 +107,7 @@ std::size_t PlainLoopDownload(unsigned short port) {
   ::send(socket.get(), request.data(), static_cast<int>(request.size()), 0);
 
   std::vector<char> body;
-  body.reserve(kBodyBytes);
+  body.reserve(expected);
   std::vector<char> buffer(kLoopReadBytes);
   std::string header;
   bool inBody = false;
@@ -166,11 +166,73 @@ double Median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
-// Milliseconds of one call; false in ok when the call did not return the whole body.
-double TimeMillis(const std::function<std::size_t()>& call, bool& ok) {
+// Milliseconds of one call; false in ok when the call did not return the expected size.
+double TimeMillis(const std::function<std::size_t()>& call, std::size_t expected, bool& ok) {
   const auto start = Clock::now();
-  ok &= call() == kBodyBytes;
+  ok &= call() == expected;
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string Body(std::size_t size) {
+  std::string body(size, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 >> 3);
+  return body;
+}
+
+struct BenchCase {
+  const char* name;
+  std::string response;
+  std::size_t bodyBytes;  // as the download manager hands it over
+  std::size_t wireBytes;  // after the header, as the plain loop reads them
+  int rounds;
+};
+
+BenchCase WithLength(const char* name, const std::string& body, int rounds) {
+  const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  return {name, header + body, body.size(), body.size(), rounds};
+}
+
+BenchCase InChunks(const char* name, const std::string& body, std::size_t chunkBytes, int rounds) {
+  std::string framed;
+  for (std::size_t at = 0; at < body.size(); at += chunkBytes) {
+    const std::size_t size = std::min(chunkBytes, body.size() - at);
+    char hex[16];
+    framed.append(hex, std::to_chars(hex, hex + sizeof(hex), size, 16).ptr).append("\r\n");
+    framed.append(body, at, size).append("\r\n");
+  }
+  framed.append("0\r\n\r\n");
+  return {name, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + framed, body.size(), framed.size(),
+          rounds};
+}
+
+// Runs one case and prints its lines; false when a download did not return the whole body.
+bool Run(const BenchCase& bench) {
+  LoopbackServer server(bench.response);
+  if (!server.Ok()) return false;
+  CDownloadManagerImpl manager;
+  bool ok = true;
+  ManagerDownload(manager, server.Url());  // the worker thread and the first connection
+  // Rounds alternate, so that both ways meet the same state of the machine.
+  std::vector<double> loopTimes, managerTimes;
+  for (int round = 0; round < bench.rounds; ++round) {
+    loopTimes.push_back(
+        TimeMillis([&] { return PlainLoopDownload(server.Port(), bench.wireBytes); }, bench.wireBytes, ok));
+    managerTimes.push_back(
+        TimeMillis([&] { return ManagerDownload(manager, server.Url()); }, bench.bodyBytes, ok));
+  }
+  manager.Stop();
+  if (!ok) {
+    std::printf("%s: a download did not return the whole body\n", bench.name);
+    return false;
+  }
+  const double loop = Median(loopTimes);
+  const double managed = Median(managerTimes);
+  const double megabytes = bench.wireBytes / (1024.0 * 1024.0);
+  std::printf("%-32s %10s %10s\n", bench.name, "ms", "MB/s");
+  std::printf("%-32s %10.1f %10.1f\n", "plain socket loop", loop, megabytes / loop * 1000);
+  std::printf("%-32s %10.1f %10.1f\n", "download manager", managed, megabytes / managed * 1000);
+  std::printf("ratio (loop / manager): %.3g\n\n", loop / managed);
+  return true;
 }
 
 }  // namespace
@@ -178,32 +240,8 @@ double TimeMillis(const std::function<std::size_t()>& call, bool& ok) {
 int main() {
   WSADATA wsa;
   if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
-  std::string body(kBodyBytes, '\0');
-  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 >> 3);
-  LoopbackServer server(body);
-  if (!server.Ok()) return 1;
-
-  CDownloadManagerImpl manager;
-  bool ok = true;
-  ManagerDownload(manager, server.Url());  // the worker thread and the first connection
-  // Rounds alternate, so that both ways meet the same state of the machine.
-  std::vector<double> loopTimes, managerTimes;
-  for (int round = 0; round < kRounds; ++round) {
-    loopTimes.push_back(TimeMillis([&] { return PlainLoopDownload(server.Port()); }, ok));
-    managerTimes.push_back(TimeMillis([&] { return ManagerDownload(manager, server.Url()); }, ok));
-  }
-  const double loop = Median(loopTimes);
-  const double managed = Median(managerTimes);
-  manager.Stop();
-  if (!ok) {
-    std::printf("a download did not return the whole body\n");
-    return 1;
-  }
-  const double megabytes = kBodyBytes / (1024.0 * 1024.0);
-  std::printf("%-24s %10s %10s\n", "100 MB body", "ms", "MB/s");
-  std::printf("%-24s %10.1f %10.1f\n", "plain socket loop", loop, megabytes / loop * 1000);
-  std::printf("%-24s %10.1f %10.1f\n", "download manager", managed, megabytes / managed * 1000);
-  std::printf("ratio (loop / manager): %.2f\n", loop / managed);
+  const bool ok = Run(WithLength("100 MB body", Body(100 * 1024 * 1024), 7)) &&
+                  Run(InChunks("4 MiB body in 7-byte chunks", Body(4 * 1024 * 1024), 7, 5));
   ::WSACleanup();
-  return 0;
+  return ok ? 0 : 1;
 }

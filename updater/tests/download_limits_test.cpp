@@ -43,6 +43,41 @@ TEST(DownloadManagerLimits, EachDownloadHasItsOwnSizeLimit) {
   EXPECT_EQ(BodyText(*whole), Pattern(70000));
 }
 
+TEST(DownloadManagerLimits, FramingBeyondTheBodyIsHeldToABound) {
+  // Chunk framing counts toward no body limit: a fair chunk extension or trailer is taken, one far larger
+  // fails the download as soon as the buffer it waits in is full.
+  const std::string fair(8 * 1024, 'x');
+  const std::string huge(1024 * 1024, 'x');
+  const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const struct {
+    const char* target;
+    std::string reply;
+    int32_t error;  // 0: completes with "hello"
+  } cases[] = {
+      {"/fair-extension", head + "5;" + fair + "\r\nhello\r\n0\r\n\r\n", 0},
+      {"/fair-trailer", head + "5\r\nhello\r\n0\r\nX-Pad: " + fair + "\r\n\r\n", 0},
+      {"/huge-extension", head + "5;" + huge + "\r\nhello\r\n0\r\n\r\n", 2},
+      {"/huge-trailer", head + "5\r\nhello\r\n0\r\nX-Pad: " + huge + "\r\n\r\n", 2},
+  };
+  TestHttpServer server([&](const TestRequest& request) {
+    for (const auto& c : cases) {
+      if (request.target == c.target) return TestReply{c.reply};
+    }
+    return TestHttpServer::Status(404);
+  });
+  CDownloadManagerImpl manager;
+  for (const auto& c : cases) {
+    auto callback = Download(manager, server.Url(c.target));
+    if (c.error == 0) {
+      EXPECT_TRUE(callback->errors.empty()) << c.target;
+      EXPECT_EQ(BodyText(*callback), "hello") << c.target;
+    } else {
+      EXPECT_EQ(callback->errors, std::vector<int32_t>{c.error}) << c.target;
+      EXPECT_EQ(callback->completions, 0) << c.target;
+    }
+  }
+}
+
 TEST(DownloadManagerLimits, OpenTimeLimitCoversTheHeaderOnly) {
   TestHttpServer server([](const TestRequest& request) {
     if (request.target == "/stall-header") return TestReply{"", TestReply::After::kHold};

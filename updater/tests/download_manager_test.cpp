@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/wait_until.h"
+#include "updater/engine_callbacks.h"
 #include "updater/tests/download_test_support.h"
 #include "updater/tests/test_http_server.h"
 
@@ -107,6 +108,43 @@ TEST(DownloadManager, BodiesWithoutALength) {
     EXPECT_TRUE(callback->errors.empty()) << c.name;
     EXPECT_EQ(BodyText(*callback), c.body) << c.name;
     ExpectProgressOf(*callback, static_cast<int32_t>(c.body.size()), 0);
+  }
+}
+
+TEST(DownloadManager, ChunkedDescriptionArrivesWholeWithAReportPerReadNotPerChunk) {
+  const std::string body = Pattern(40000);
+  std::string tiny = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (char c : body) tiny.append("1\r\n").append(1, c).append("\r\n");
+  tiny.append("0\r\n\r\n");
+  struct Case {
+    const char* target;
+    TestReply reply;
+    std::string body;
+    std::size_t mostReports;  // progress comes once per read, not once per chunk
+  };
+  const Case cases[] = {
+      {"/one-byte-chunks", {tiny}, body, body.size() / 100},
+      // Every step of the framing split across reads: size line, extension, chunk data, trailer.
+      {"/trickled",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", TestReply::After::kClose,
+        "5;ext=1\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n", 0ms},
+       "hello world",
+       12},
+  };
+  TestHttpServer server([&](const TestRequest& request) {
+    for (const Case& c : cases) {
+      if (request.target == c.target) return c.reply;
+    }
+    return TestHttpServer::Status(404);
+  });
+  CDownloadManagerImpl manager;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto callback = Download(manager, server.Url(c.target), CDownloadUpdateXmlCallback::Limits());
+    EXPECT_TRUE(callback->errors.empty());
+    EXPECT_TRUE(BodyText(*callback) == c.body);
+    ExpectProgressOf(*callback, static_cast<int32_t>(c.body.size()), 0);
+    EXPECT_LE(callback->progress.size(), c.mostReports);
   }
 }
 

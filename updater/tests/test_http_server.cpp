@@ -1,5 +1,6 @@
 #include "updater/tests/test_http_server.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <boost/asio.hpp>
@@ -90,16 +91,17 @@ struct TestHttpServer::Impl : std::enable_shared_from_this<TestHttpServer::Impl>
     } else if (reply.after == TestReply::After::kHold) {
       held.push_back(connection);
     } else {
-      StreamForever(connection);
+      StreamForever(connection, reply.streamLimit);
     }
   }
 
-  void StreamForever(const std::shared_ptr<Connection>& connection) {
-    connection->output.assign(16 * 1024, 'x');
+  void StreamForever(const std::shared_ptr<Connection>& connection, std::size_t left) {
+    if (left == 0) return held.push_back(connection);
+    connection->output.assign(std::min<std::size_t>(left, 16 * 1024), 'x');
     auto self = shared_from_this();
     boost::asio::async_write(connection->socket, boost::asio::buffer(connection->output),
-                             [self, connection](error_code ec, std::size_t) {
-                               if (!ec) self->StreamForever(connection);
+                             [self, connection, left](error_code ec, std::size_t bytes) {
+                               if (!ec) self->StreamForever(connection, left - bytes);
                              });
   }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,13 +25,16 @@ struct TestReply {
   enum class After {
     kClose,          // close the connection once the bytes are written
     kHold,           // keep it open, silent, until ReleaseHeld or the server stops
-    kStreamForever,  // keep writing body bytes until the client goes away
+    kStreamForever,  // keep writing 'x' bytes until the client goes away (or up to streamLimit)
   };
   std::string bytes;  // written exactly as they stand (status line, headers, body)
   After after = After::kClose;
   // Written after `bytes`, one byte at a time, trickleGap apart; `after` applies once they are out.
   std::string trickle{};
   std::chrono::milliseconds trickleGap{0};
+  // kStreamForever holds the connection, silent, once this many body bytes are out: a test of a client
+  // that keeps what it reads must not take all of the machine's memory when that client is at fault.
+  std::size_t streamLimit = SIZE_MAX;
 };
 
 class TestHttpServer {
