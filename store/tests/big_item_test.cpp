@@ -2,7 +2,7 @@
 // which shows whether the bytes filled were moved into a new block.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,18 +21,17 @@ constexpr size_t kRecordAt = 843;  // the first record of a store with 50 entrie
 // Bytes that deflate to little but never repeat within their length: a misplaced or lost piece shows.
 std::string NumberedPages(size_t length) {
   std::string text(length, '.');
-  char number[24];
-  for (size_t page = 0; page * 4096 < length; ++page) {
-    const int written = std::snprintf(number, sizeof number, "\n%zu\n", page);
-    text.replace(page * 4096, std::min<size_t>(written, length - page * 4096), number,
-                 std::min<size_t>(written, length - page * 4096));
+  for (size_t at = 0; at < length; at += 4096) {
+    const std::string number = "\n" + std::to_string(at / 4096) + "\n";
+    number.copy(&text[at], std::min(number.size(), length - at));
   }
   return text;
 }
 
-// Whatever size its record states, an item at or just past the bound reads whole: stated exactly, as the
-// bound when it is more, or as gigabytes. Stated exactly, an item past the bound grows in place: no block as
-// large as the bound is made, so the bytes filled are never held twice.
+// Whatever size its record states, an item at or just past the bound reads whole: stated exactly, one byte
+// past the bound (more than the item at the bound, less than the one past it), as the bound, or as
+// gigabytes. Stated exactly, an item past the bound grows in place: no block as large as the bound is made,
+// so the bytes filled are never held twice.
 TEST(BigItem, ReadsWholeAtAndJustPastTheBoundWhateverItsStatedSize) {
   TempFolder folder;
   const fs::path path = folder.File(L"big.store");
@@ -45,7 +44,8 @@ TEST(BigItem, ReadsWholeAtAndJustPastTheBoundWhateverItsStatedSize) {
     }
     const std::vector<uint8_t> written = ReadLogical(path);
     ASSERT_EQ(FSNS::LoadU32(&written[kRecordAt + 16]), size);
-    for (uint32_t stated : {static_cast<uint32_t>(size), static_cast<uint32_t>(kAheadBound), 0xFFFFFFFFu}) {
+    for (uint32_t stated : {static_cast<uint32_t>(size), static_cast<uint32_t>(kAheadBound + 1),
+                            static_cast<uint32_t>(kAheadBound), 0xFFFFFFFFu}) {
       if (stated == kAheadBound && size == kAheadBound) continue;  // that is the exact size
       std::vector<uint8_t> bytes = written;
       FSNS::StoreU32(&bytes[kRecordAt + 16], stated);
