@@ -1,30 +1,30 @@
 // The content of one item as handed out by OpenItem: its own copy of the bytes, so it may outlive the store.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "base/destroy_self.h"
+#include "store/item_bytes.h"
 #include "store/store_interfaces.h"
 
 namespace FSNS {
 
 class CFileContentItem final : public pravik::CDestroySelfT<CFileContentItem, IFileContentItem> {
  public:
-  CFileContentItem(std::shared_ptr<std::string> content, std::string name)
+  CFileContentItem(ItemBytes content, std::string name)
       : content_(std::move(content)), name_(std::move(name)) {}
 
   void Release() override { DestroySelf(1); }
-  int32_t GetSize() override { return content_ ? static_cast<int32_t>(content_->size()) : 0; }
-  // Null when there is no content or it is empty.
-  const void* GetData() override { return content_ && !content_->empty() ? content_->data() : nullptr; }
+  int32_t GetSize() override { return static_cast<int32_t>(content_.size()); }
+  // Null when the content is empty.
+  const void* GetData() override { return content_.size() > 0 ? content_.data() : nullptr; }
   const char* GetName() override { return name_.c_str(); }
 
  private:
   friend class pravik::CDestroySelfT<CFileContentItem, IFileContentItem>;
   ~CFileContentItem() = default;
 
-  std::shared_ptr<std::string> content_;
+  ItemBytes content_;
   std::string name_;
 };
 

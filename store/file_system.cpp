@@ -127,18 +127,20 @@ bool CFileSystem::OpenItem(const char* name, IFileContentItem** item) {
   const int64_t dataPosition = int64_t{PositionOf(offset)} + h.headerSize;
   if (dataPosition + h.storedSize > stream_->GetSize()) return false;
   try {
-    std::string stored(h.storedSize, '\0');
+    ItemBytes stored;
+    stored.Grow(h.storedSize, 0);
     // FindItem normally leaves the stream at the data; a positioning call would throw away what the C
     // runtime has already buffered of them.
     if (stream_->Tell() != dataPosition) stream_->SeekSet(static_cast<int32_t>(dataPosition));
-    if (stream_->Read(&stored[0], static_cast<int32_t>(h.storedSize)) != static_cast<int32_t>(h.storedSize))
+    if (stream_->Read(stored.data(), static_cast<int32_t>(h.storedSize)) !=
+        static_cast<int32_t>(h.storedSize))
       return false;
-    auto content = std::make_shared<std::string>();
+    ItemBytes content;
     if (h.method == ITEM_DEFLATED) {
       // originalSize comes from the file: the inflate follows it only as far as the data could inflate.
-      if (!ZlibDecompress(stored.data(), stored.size(), h.originalSize, *content)) return false;
+      if (!ZlibDecompress(stored.data(), stored.size(), h.originalSize, content)) return false;
     } else {
-      content->swap(stored);
+      content = std::move(stored);
     }
     CFileContentItem* created = new (std::nothrow) CFileContentItem(std::move(content), name);
     if (created == nullptr) return false;

@@ -82,19 +82,31 @@ bool CompressInto(const void* data, size_t size, std::string& output) {
   return true;
 }
 
-// Inflates straight into output, which starts at the size the caller expects and doubles when that was
-// too little. sizeHint comes from the file, so no size goes past what the input could inflate to, and a
-// hint of gigabytes is followed only as far as the output really grows.
-bool InflateInto(const void* data, size_t size, size_t sizeHint, std::string& output) {
+// The size a full output grows to. Inside its reserved space: the stated size, committed at most
+// kMostAhead ahead of what the inflate filled, so a hint of gigabytes is followed only as the output
+// really grows. On the heap, where every growth copies: the stated size, but at most double what was
+// filled; past the stated size, double, up to what the input can inflate to.
+size_t NextSize(const ItemBytes& output, size_t produced, size_t stated, size_t most) {
+  if (produced < stated && output.GrowsInPlace(stated)) return std::min(stated, produced + kMostAhead);
+  return std::min(produced < stated ? stated : most, std::max(2 * produced, kFirstStep));
+}
+
+// Inflates straight into output, which starts at the size the caller expects and grows when that was
+// too little. sizeHint comes from the file, so no size goes past what the input could inflate to.
+bool InflateInto(const void* data, size_t size, size_t sizeHint, ItemBytes& output) {
   z_stream z{};
   if (inflateInit2(&z, kWindowBits) != Z_OK) return false;
   InflateGuard guard{&z};
   const size_t most = static_cast<size_t>(std::min<uint64_t>(kMaxInflateRatio * size, kMaxItemSize));
-  const size_t expected = std::min({sizeHint, most, kMostAhead});
+  const size_t stated = std::min(sizeHint, most);
+  const size_t ahead = std::min(stated, kMostAhead);
+  // Past what is made ahead, address space for the stated size lets the output grow in place: the bytes
+  // filled are never copied, nor held twice. Only address space is taken ahead of the inflate.
+  if (stated > ahead) output.Reserve(stated);
   try {
-    output.resize(expected);
+    output.Grow(ahead, 0);
   } catch (const std::bad_alloc&) {
-    output.resize(std::min(expected, kFirstStep));  // a size the hint overstated may not fit; grow instead
+    output.Grow(std::min(ahead, kFirstStep), 0);  // a size the hint overstated may not fit; grow instead
   }
   const Bytef* in = static_cast<const Bytef*>(data);
   size_t inLeft = size;
@@ -110,9 +122,9 @@ bool InflateInto(const void* data, size_t size, size_t sizeHint, std::string& ou
     // Never past what the input can inflate to, or an item may hold: at that size the stream can still
     // end (its trailer needs no room), or it makes no progress.
     if (produced == output.size() && produced < most) {
-      output.resize(std::min(most, std::max(2 * produced, kFirstStep)));
+      output.Grow(NextSize(output, produced, stated, most), produced);
     }
-    z.next_out = reinterpret_cast<Bytef*>(&output[0] + produced);
+    z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
     z.avail_out = static_cast<uInt>(std::min(output.size() - produced, kMaxPass));
     const uInt room = z.avail_out;
     const int status = inflate(&z, Z_NO_FLUSH);
@@ -122,9 +134,7 @@ bool InflateInto(const void* data, size_t size, size_t sizeHint, std::string& ou
     // reached its limit.
     if (status != Z_OK) return false;
   }
-  output.resize(produced);
-  // An overstated hint would otherwise keep its memory for as long as the item lives.
-  if (output.capacity() - produced > produced / 8 + kFirstStep) output.shrink_to_fit();
+  output.Trim(produced);
   return true;
 }
 
@@ -139,8 +149,7 @@ void ZlibCompress(const void* data, size_t size, std::string& output) {
   }
 }
 
-bool ZlibDecompress(const void* data, size_t size, size_t sizeHint, std::string& output) {
-  output.clear();
+bool ZlibDecompress(const void* data, size_t size, size_t sizeHint, ItemBytes& output) {
   try {
     return InflateInto(data, size, sizeHint, output);
   } catch (const std::bad_alloc&) {

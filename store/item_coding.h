@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/item_bytes.h"
+
 namespace FSNS {
 
 // Exchanges the two 4-bit halves of a byte; its own inverse.
@@ -22,11 +24,12 @@ bool ShouldCompress(const char* name);
 // output only on failure.
 void ZlibCompress(const void* data, size_t size, std::string& output);
 
-// Replaces output with the inflation of one zlib stream. False on any zlib error, on a stream cut short,
-// or when the output would not fit a signed 32-bit size; output is then unspecified. sizeHint is the
-// output size expected: the output is made that large at once, but never larger than what size bytes
-// can inflate to, nor than 64 MB before the inflate has filled it; a false hint costs time, not memory.
-bool ZlibDecompress(const void* data, size_t size, size_t sizeHint, std::string& output);
+// Fills output, which starts empty, with the inflation of one zlib stream. False on any zlib error, on a
+// stream cut short, or when the output would not fit a signed 32-bit size; output is then unspecified.
+// sizeHint is the output size expected: the output grows to it, in place where the address space is had,
+// but never past what size bytes can inflate to, nor more than 64 MB ahead of what the inflate has filled;
+// a false hint costs time, not memory.
+bool ZlibDecompress(const void* data, size_t size, size_t sizeHint, ItemBytes& output);
 
 // Seconds since 1970-01-01 00:00 UTC, low 32 bits: the time field of a new record.
 uint32_t ItemTimeNow();

@@ -9,6 +9,8 @@ set(PRAVIK_UTF_SOURCES utf_convert.cpp)
 # factory), and its boundary: the factory's export.
 set(PRAVIK_STORE_SOURCES
   item_coding.cpp
+  item_bytes.cpp
+  page_reservation.cpp
   file_stream.cpp
   file_system.cpp
   store_writing.cpp

@@ -1,14 +1,20 @@
 // How close OpenItem comes to the least work a read of a deflated item needs. Small items: one seek, one
-// read and one inflate of the same deflated bytes from a plain file. One big item: the inflate alone,
-// from memory. Prints the time of each and their ratio (floor / OpenItem; 1.0 would mean no overhead).
+// read and one inflate of the same deflated bytes from a plain file. Big items: the inflate alone, from
+// memory, and the memory one read takes at its peak. Prints the time of each and their ratio (floor /
+// OpenItem; 1.0 would mean no overhead).
+#include <windows.h>
+#include <psapi.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/module_folder.h"
+#include "base/unique_handles.h"
 #include "base/unique_release_ptr.h"
 #include "store/bench/bench_support.h"
 #include "store/file_file_system.h"
@@ -20,17 +26,61 @@ namespace fs = std::filesystem;
 using store_bench::MedianMicros;
 using store_bench::SampleText;
 
-// The big-item row: OpenItem of one large deflated item against zlib inflating the same deflated bytes
+constexpr char kFolderName[] = "pravik_store_read_bench";
+constexpr char kBigStore[] = "big.store";
+constexpr char kBigName[] = "big.xml";
+constexpr char kPeakFile[] = "peak.txt";
+constexpr char kPeakArgument[] = "--peak";
+
+fs::path ScratchFolder() { return fs::temp_directory_path() / kFolderName; }
+
+// This program started again with kPeakArgument: opens the big item once, and writes to kPeakFile by how
+// many bytes that raised the peak working set.
+int PeakChild() {
+  store_bench::Store store;
+  if (!store.Open(ScratchFolder() / kBigStore, true)) return 1;
+  PROCESS_MEMORY_COUNTERS before{}, after{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
+  IFileContentItem* opened = nullptr;
+  store->OpenItem(kBigName, &opened);
+  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
+  GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
+  if (item == nullptr) return 1;
+  std::ofstream(ScratchFolder() / kPeakFile) << after.PeakWorkingSetSize - before.WorkingSetSize;
+  return 0;
+}
+
+// The rise of the peak working set that PeakChild measures, in bytes; negative when it could not.
+double PeakInFreshProcess() {
+  const std::wstring self = pravik::ModuleFileName(nullptr);
+  std::wstring commandLine = L"\"" + self + L"\" " + fs::path(kPeakArgument).wstring();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started))
+    return -1;
+  const pravik::UniqueHandle process(started.hProcess), thread(started.hThread);
+  DWORD code = 1;
+  if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process.get(), &code) || code != 0)
+    return -1;
+  double peak = -1;
+  std::ifstream(ScratchFolder() / kPeakFile) >> peak;
+  return peak;
+}
+
+// One big-item row: OpenItem of one large deflated item against zlib inflating the same deflated bytes
 // from memory into a new buffer, as every read hands out new memory (touching that memory the first time
 // costs as much as inflating into it here). The store's time includes reading the bytes from the file.
-// For comparison, the inflate into a buffer used before is shown too.
-bool BigItemRow(const fs::path& folder) {
-  const size_t size = 64u << 20;
+// For comparison, the inflate into a buffer used before is shown too, and how far one OpenItem raises the
+// peak working set of a fresh process, against the item and its stored bytes.
+bool BigItemRow(const fs::path& folder, size_t size) {
   const std::string text = SampleText(size, 7);
-  const fs::path path = folder / "big.store";
+  const fs::path path = folder / kBigStore;
   {
     store_bench::Store store;
-    if (!store.Create(path) || !store->AddItem("big.xml", text.data(), int32_t(text.size()))) return false;
+    if (!store.Create(path) || !store->AddItem(kBigName, text.data(), int32_t(text.size()))) return false;
   }
   std::string deflated;
   FSNS::ZlibCompress(text.data(), text.size(), deflated);
@@ -47,39 +97,47 @@ bool BigItemRow(const fs::path& folder) {
         inflateInto(out);
       },
       1, 7);
-  std::vector<unsigned char> reused(size);
-  const double warmFloor = MedianMicros([&] { inflateInto(reused); }, 1, 7);
+  double warmFloor = 0;
+  {
+    std::vector<unsigned char> reused(size);
+    warmFloor = MedianMicros([&] { inflateInto(reused); }, 1, 7);
+  }
 
-  store_bench::Store store;
-  if (!store.Open(path, true)) return false;
   bool readOk = true;
-  const double open = MedianMicros(
-      [&] {
-        IFileContentItem* opened = nullptr;
-        store->OpenItem("big.xml", &opened);
-        const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
-        readOk &= item != nullptr && item->GetSize() == static_cast<int32_t>(size);
-      },
-      1, 7);
-  IFileContentItem* opened = nullptr;
-  store->OpenItem("big.xml", &opened);
-  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
-  readOk &= item != nullptr && std::memcmp(item->GetData(), text.data(), size) == 0;
-  if (!floorOk || !readOk) {
-    std::printf("the big item did not read back\n");
+  double open = 0;
+  {
+    store_bench::Store store;
+    if (!store.Open(path, true)) return false;
+    open = MedianMicros(
+        [&] {
+          IFileContentItem* opened = nullptr;
+          store->OpenItem(kBigName, &opened);
+          const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
+          readOk &= item != nullptr && item->GetSize() == static_cast<int32_t>(size);
+        },
+        1, 7);
+    IFileContentItem* opened = nullptr;
+    store->OpenItem(kBigName, &opened);
+    const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
+    readOk &= item != nullptr && std::memcmp(item->GetData(), text.data(), size) == 0;
+  }
+  const double peak = PeakInFreshProcess();
+  if (!floorOk || !readOk || peak < 0) {
+    std::printf("the big item of %zu bytes did not read back, or its peak was not measured\n", size);
     return false;
   }
-  std::printf("\n%8s %10s %14s %12s %8s %16s\n", "big item", "deflated", "OpenItem(ms)", "inflate(ms)", "ratio",
-              "reused buf(ms)");
-  std::printf("%8zu %10zu %14.1f %12.1f %8.2f %16.1f\n", size, deflated.size(), open / 1000, floor / 1000,
-              floor / open, warmFloor / 1000);
+  const double mb = 1 << 20;
+  std::printf("%10zu %10zu %14.1f %12.1f %8.2f %16.1f %10.1f %20.2f\n", size, deflated.size(), open / 1000,
+              floor / 1000, floor / open, warmFloor / 1000, peak / mb,
+              peak / static_cast<double>(size + deflated.size()));
   return true;
 }
 
 }  // namespace
 
-int main() {
-  const fs::path folder = store_bench::FreshFolder("pravik_store_read_bench");
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], kPeakArgument) == 0) return PeakChild();
+  const fs::path folder = store_bench::FreshFolder(kFolderName);
   const fs::path storePath = folder / "bench.store";
   const size_t sizes[] = {300, 1000, 4000, 16000};
 
@@ -142,7 +200,13 @@ int main() {
   }
   items->Close();
   store.reset();
-  const bool big = BigItemRow(folder);
+  // On the bound of what the inflate makes ahead, just past it, and well past it.
+  std::printf("\n%10s %10s %14s %12s %8s %16s %10s %20s\n", "big item", "deflated", "OpenItem(ms)",
+              "inflate(ms)", "ratio", "reused buf(ms)", "peak(MB)", "peak/(item+deflated)");
+  bool big = true;
+  for (size_t size : {size_t{64} << 20, (size_t{64} << 20) + 36, size_t{100000000}}) {
+    big = big && BigItemRow(folder, size);
+  }
   fs::remove_all(folder);
   return big ? 0 : 1;
 }

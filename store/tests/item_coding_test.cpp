@@ -8,6 +8,14 @@ namespace {
 
 using namespace FSNS;
 
+// ZlibDecompress into fresh bytes; the output is whatever came out, also on failure.
+bool Inflate(const std::string& packed, size_t hint, std::string& out) {
+  ItemBytes bytes;
+  const bool ok = ZlibDecompress(packed.data(), packed.size(), hint, bytes);
+  out.assign(bytes.data() != nullptr ? bytes.data() : "", bytes.size());
+  return ok;
+}
+
 TEST(ByteTransform, ExchangesHalvesAndIsItsOwnInverse) {
   EXPECT_EQ(SwapNibbles(0x4B), 0xB4);
   EXPECT_EQ(SwapNibbles(0x63), 0x36);
@@ -50,8 +58,8 @@ TEST(Zlib, RoundTripsWhateverTheSizeHint) {
     ASSERT_FALSE(packed.empty()) << size;
     EXPECT_EQ(static_cast<uint8_t>(packed[0]), 0x78) << "zlib header, 32 KB window";
     for (size_t hint : {size, size_t{0}, size / 3, size + 1, size_t{0xFFFFFFFFu}}) {
-      std::string unpacked = "old content";
-      ASSERT_TRUE(ZlibDecompress(packed.data(), packed.size(), hint, unpacked)) << size << " " << hint;
+      std::string unpacked;
+      ASSERT_TRUE(Inflate(packed, hint, unpacked)) << size << " " << hint;
       EXPECT_EQ(unpacked, data) << size << " " << hint;
     }
   }
@@ -74,7 +82,7 @@ TEST(Zlib, RefusesDamagedStreams) {
   for (const std::string& damaged : cases) {
     for (size_t hint : {size_t{0}, data.size()}) {
       std::string out;
-      EXPECT_FALSE(ZlibDecompress(damaged.data(), damaged.size(), hint, out)) << damaged.size();
+      EXPECT_FALSE(Inflate(damaged, hint, out)) << damaged.size();
     }
   }
 }

@@ -55,9 +55,9 @@ TEST(StoreLayout, WorkedExampleByteForByte) {
   EXPECT_EQ(b[863], 2);
   EXPECT_EQ(std::vector<uint8_t>(b.begin() + 864, b.begin() + 867), std::vector<uint8_t>(3, 0));
   EXPECT_EQ(std::string(b.begin() + 867, b.begin() + 878), std::string("update.xml", 11));
-  std::string inflated;
+  FSNS::ItemBytes inflated;
   ASSERT_TRUE(FSNS::ZlibDecompress(&b[878], storedSize, 300, inflated));
-  EXPECT_EQ(inflated, content);
+  EXPECT_EQ(std::string(inflated.data(), inflated.size()), content);
 }
 
 TEST(StoreLayout, FiftyFirstItemAppendsALinkedBlock) {

@@ -1,7 +1,9 @@
 // Stand-in for the Windows header in the native fuzz build: only what the readers built there use. The
-// functions are defined in win_files.cpp, win_path.cpp and win_text.cpp beside this folder.
+// functions are defined in win_files.cpp, win_memory.cpp, win_path.cpp and win_text.cpp beside this
+// folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 typedef uint32_t DWORD;
@@ -26,6 +28,11 @@ typedef struct HINSTANCE__* HMODULE;
 #define OPEN_EXISTING 3u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
 #define CP_UTF8 65001u
+#define MEM_COMMIT 0x1000u
+#define MEM_RESERVE 0x2000u
+#define MEM_RELEASE 0x8000u
+#define PAGE_NOACCESS 0x01u
+#define PAGE_READWRITE 0x04u
 
 inline LONG InterlockedIncrement(volatile LONG* value) {
   return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
@@ -54,6 +61,11 @@ inline void SetLastError(DWORD error) { ShimLastError() = error; }
 // The owners of keys and libraries are declared beside the file owners; nothing built here opens either.
 inline LONG RegCloseKey(HKEY) { return 0; }
 inline BOOL FreeLibrary(HMODULE) { return TRUE; }
+
+// Virtual memory (win_memory.cpp): reserving address space, committing pages of a reservation from its
+// start, and releasing a whole reservation.
+void* VirtualAlloc(void* address, size_t size, DWORD type, DWORD protect);
+BOOL VirtualFree(void* address, size_t size, DWORD type);
 
 // Paths, by the platform's rules for full paths (win_path.cpp).
 DWORD GetFullPathNameW(const wchar_t* path, DWORD size, wchar_t* buffer, wchar_t** filePart);
