@@ -100,6 +100,9 @@ class CFileSystem : public virtual IFileSystem {
   bool StoreItem(const char* name, const void* data, int32_t size, bool replace);
 
   // Before a write (write_checks.cpp; what they keep to is stated in write_safety.h).
+  // Runs the pass over the records once, at the first change after Open; false when the file could not be
+  // read.
+  bool Survey();
   // Whether entries and links may be written into the block; the first call after Open runs the pass.
   bool BlockTakesWrites(uint64_t block);
   // Makes the store ready for appends on the first append after Open; false when it cannot be (it then

@@ -10,10 +10,11 @@
 
 namespace FSNS {
 
-bool CFileSystem::BlockTakesWrites(uint64_t block) {
-  if (!safety_.Surveyed() && !safety_.Survey(Records(), blocks_, header_.blockEntries)) return false;
-  return safety_.TakesWrites(block);
+bool CFileSystem::Survey() {
+  return safety_.Surveyed() || safety_.Survey(Records(), blocks_, header_.blockEntries);
 }
+
+bool CFileSystem::BlockTakesWrites(uint64_t block) { return Survey() && safety_.TakesWrites(block); }
 
 bool CFileSystem::HoldsAnItem(uint64_t block) {
   const auto& entries = blocks_.at(block);
@@ -56,7 +57,7 @@ bool CFileSystem::FreeEntriesPastTheEnd() {
 
 bool CFileSystem::ReadyToAppend() {
   if (!safety_.TakesAppends().has_value()) {
-    if (!safety_.Surveyed() && !safety_.Survey(Records(), blocks_, header_.blockEntries)) return false;
+    if (!Survey()) return false;
     // A tail that shares bytes with a record and holds no item's entry was read out of that record.
     bool cut = false;
     while (!safety_.Chain().empty() && !safety_.TakesWrites(safety_.Chain().back())) {
