@@ -1,9 +1,10 @@
 #include "plugins/hotkey/setting_hotkey_page.h"
 
+#include <algorithm>
 #include <array>
-#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,15 @@ JsonNS::Value EntryObject(const HotKeyEntry& entry) {
   return JsonNS::Value(std::move(object));
 }
 
+// Reading the user file back changes the table's iteration order, so the file lists entries in byte order
+// of function, then window: else it would change at every start and Apply, edits or not.
+void AppendInFileOrder(std::vector<const HotKeyEntry*> entries, std::vector<JsonNS::Value>& saved) {
+  std::sort(entries.begin(), entries.end(), [](const HotKeyEntry* a, const HotKeyEntry* b) {
+    return std::tie(a->function, a->window) < std::tie(b->function, b->window);
+  });
+  for (const HotKeyEntry* entry : entries) saved.push_back(EntryObject(*entry));
+}
+
 class CSettingHotkeyPage : public ISettingHotkeyPageAction,
                            public std::enable_shared_from_this<CSettingHotkeyPage> {
  public:
@@ -118,6 +128,7 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
       const std::string function = cell->GetFunction();
       const std::string key = cell->GetKey();
       rowFunctions.insert(function);
+      std::vector<const HotKeyEntry*> rowEntries;
       for (auto& item : entries) {
         HotKeyEntry& entry = item.second;
         if (entry.function != function) continue;
@@ -125,18 +136,17 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
           table->NotifyListener(entry.view, entry.window, entry.function, key);
           entry.key = key;
         }
-        savedEntries_.push_back(EntryObject(entry));
+        rowEntries.push_back(&entry);
       }
+      AppendInFileOrder(std::move(rowEntries), savedEntries_);
     }
     // The file replaces the whole table at the next start, so the functions the page does not show go
-    // into it too, as they are. Reading the file back changes the table's iteration order, so they go in
-    // byte order of function, then window: else the file would change at every start and Apply, edits or not.
-    std::map<std::pair<std::string, std::string>, const HotKeyEntry*> withoutRow;
+    // into it too, as they are.
+    std::vector<const HotKeyEntry*> withoutRow;
     for (const auto& item : entries) {
-      const HotKeyEntry& entry = item.second;
-      if (rowFunctions.count(entry.function) == 0) withoutRow[{entry.function, entry.window}] = &entry;
+      if (rowFunctions.count(item.second.function) == 0) withoutRow.push_back(&item.second);
     }
-    for (const auto& item : withoutRow) savedEntries_.push_back(EntryObject(*item.second));
+    AppendInFileOrder(std::move(withoutRow), savedEntries_);
     table->SetEntries(entries);
 
     JsonNS::Array array;

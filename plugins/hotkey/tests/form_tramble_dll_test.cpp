@@ -217,13 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 // Reading the user file at start-up changes the table's iteration order; without edits the file must still
-// come out the same, however often the host starts again.
+// come out the same, however often the host starts again: for the functions without a row, and for a row
+// whose function has entries in several windows (two of them differing only in case).
 TEST_F(TrambleSettingsTest, RestartAndApplyWithoutEditsWriteTheSameBytes) {
   WriteUserTable(R"([{"function": "Zeta", "window": "main", "view": "frame", "key": "F2"},)"
                  R"( {"function": "CreateNewEditor", "window": "main", "view": "frame", "key": "CTRL+N"},)"
+                 R"( {"function": "ReplySelectedMail", "window": "mail", "view": "read", "key": "CTRL+R"},)"
                  R"( {"function": "Archive", "window": "main", "view": "list", "key": "CTRL+E"},)"
+                 R"( {"function": "ReplySelectedMail", "window": "Mail", "view": "read", "key": "CTRL+R"},)"
                  R"( {"function": "Other", "window": "read", "view": "read", "key": "F3"},)"
                  R"( {"function": "Archive", "window": "mail", "view": "read", "key": "SHIFT+E"},)"
+                 R"( {"function": "ReplySelectedMail", "window": "main", "view": "list", "key": "CTRL+R"},)"
                  R"( {"function": "Alpha", "window": "main", "view": "frame", "key": "F4"},)"
                  R"( {"function": "Other", "window": "compose", "view": "edit", "key": "F6"}])");
   std::vector<std::string> written;
@@ -239,6 +243,13 @@ TEST_F(TrambleSettingsTest, RestartAndApplyWithoutEditsWriteTheSameBytes) {
   }
   EXPECT_EQ(written[0], written[1]) << "the first restart changed the file";
   EXPECT_EQ(written[1], written[2]) << "the second restart changed the file";
+  // A row's entries go in byte order of window: capitals first.
+  const std::string rows =
+      R"([{"function": "CreateNewEditor", "key": "CTRL+N", "view": "frame", "window": "main"}, )"
+      R"({"function": "ReplySelectedMail", "key": "CTRL+R", "view": "read", "window": "Mail"}, )"
+      R"({"function": "ReplySelectedMail", "key": "CTRL+R", "view": "read", "window": "mail"}, )"
+      R"({"function": "ReplySelectedMail", "key": "CTRL+R", "view": "list", "window": "main"}, )";
+  EXPECT_EQ(0u, written[0].find(rows)) << written[0];
 }
 
 }  // namespace
