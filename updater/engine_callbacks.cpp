@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/ascii_text.h"
 #include "store/file_handle.h"
 #include "updater/notify_center.h"
 #include "updater/package_path.h"
@@ -13,9 +14,10 @@ namespace {
 
 // The reader takes any XML, and text without an element, as a description with empty values. An empty 200
 // answer, a proxy's error page or a captive portal's page would then be a version with empty `ver` and
-// `next`, and saved, it would leave the installation without an update address for good.
+// `next`, and saved, it would leave the installation without an update address for good. A `ver` of blanks
+// alone names no package either: it would end the clients, only for every start to fail to extract.
 bool IsVersion(const CUpdateXmlConfig& description) {
-  return description.GetRootElement() == "version" && !description.GetVer().empty();
+  return description.GetRootElement() == "version" && !pravik::TrimAscii(description.GetVer()).empty();
 }
 
 }  // namespace

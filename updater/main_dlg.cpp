@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include <boost/bind/bind.hpp>
 
 #include "store/utf_convert.h"
@@ -25,6 +27,26 @@ void CentreOnWorkArea(HWND hwnd) {
 HICON LoadAppIcon(int width, int height) {
   return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_UPDATE),
                                          IMAGE_ICON, width, height, LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+// Removes the input for window and its controls that waits in the thread's queue: keys, mouse, and the
+// closes and commands that tools post. Messages sent from other threads are handled meanwhile, as in any
+// peek, so a close sent during the step also meets a dialog that takes none yet.
+void DropPendingInput(HWND window) {
+  const std::pair<UINT, UINT> ranges[] = {
+      {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+      {WM_CLOSE, WM_CLOSE},      {WM_COMMAND, WM_COMMAND},      {WM_SYSCOMMAND, WM_SYSCOMMAND},
+  };
+  MSG msg;
+  for (const auto& range : ranges) {
+    while (::PeekMessageW(&msg, window, range.first, range.second, PM_REMOVE)) {
+      // A peek hands out WM_QUIT whatever the filter: it stays for the loop.
+      if (msg.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -141,14 +163,7 @@ void CMainDlg::OnFinalMessage() { delete this; }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* msg) { return ::IsDialogMessageW(hwnd_, msg); }
 
-BOOL CMainDlg::OnIdle() {
-  if (reopenWhenIdle_) {
-    // The failed step's queue has been read: from now on the dialog waits for the user to close it.
-    reopenWhenIdle_ = false;
-    SetClosable(true);
-  }
-  return FALSE;
-}
+BOOL CMainDlg::OnIdle() { return FALSE; }
 
 void CMainDlg::OnFileDone(const std::string&) { ::SendMessageW(progress_, PBM_SETPOS, 100, 0); }
 
@@ -183,11 +198,12 @@ std::wstring CMainDlg::ErrorText(int code) {
 }
 
 void CMainDlg::OnUpdateError(int code) {
-  ::SetWindowTextW(status_, ErrorText(code).c_str());
   // A failed finishing step has ended, but it held the UI thread: whatever the user gave meanwhile is still
-  // queued, and must meet a dialog that takes no close. Only the loop's next idle call comes after all of
-  // it; a posted message would not, since input is handed out only after every posted message.
-  if (!closable_) reopenWhenIdle_ = true;
+  // queued, and is dropped before the error can be read, so that every close given after that is taken.
+  const bool stepFailed = !closable_;
+  if (stepFailed) DropPendingInput(hwnd_);
+  ::SetWindowTextW(status_, ErrorText(code).c_str());
+  if (stepFailed) SetClosable(true);
 }
 
 void CMainDlg::OnApply() { SetClosable(false); }

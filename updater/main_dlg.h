@@ -63,6 +63,5 @@ class CMainDlg final : public CMessageFilter, public CIdleHandler {
   boost::signals2::scoped_connection errorConnection_;
   boost::signals2::scoped_connection notesConnection_;
   boost::signals2::scoped_connection applyConnection_;
-  bool closable_ = true;         // false while the engine applies the update
-  bool reopenWhenIdle_ = false;  // the update failed: closable again at the loop's next idle call
+  bool closable_ = true;  // false while the engine applies the update
 };

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "testsupport/message_pump.h"
 #include "updater/notify_center.h"
@@ -20,6 +21,54 @@ std::wstring TextOf(HWND hwnd) {
 }
 
 using pravik_test::PumpMessages;
+
+// The ways a user, or a tool acting for one, closes the dialog, as they reach its thread.
+struct CloseInput {
+  const char* name;
+  bool toNotes;  // to the focused notes box, else to the dialog (the box keeps Enter for itself)
+  UINT msg;
+  WPARAM wParam;
+  int exitCode;
+};
+const CloseInput kCloseInputs[] = {
+    {"close from outside", false, WM_CLOSE, 0, 2},
+    {"Cancel", false, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 2},
+    {"OK", false, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 1},
+    {"close box", false, WM_SYSCOMMAND, SC_CLOSE, 2},
+    {"Esc", true, WM_KEYDOWN, VK_ESCAPE, 2},
+    {"Enter", false, WM_KEYDOWN, VK_RETURN, 1},
+};
+
+// A tool that reads the screen for a user: the moment a text control is set to the awaited text, it posts
+// one input to target.
+class InputWhenTextReads {
+ public:
+  InputWhenTextReads(HWND control, std::wstring text, HWND target, const CloseInput& input)
+      : control_(control), text_(std::move(text)), target_(target), input_(input) {
+    ::SetWindowSubclass(control_, &InputWhenTextReads::Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~InputWhenTextReads() { ::RemoveWindowSubclass(control_, &InputWhenTextReads::Proc, 0); }
+  InputWhenTextReads(const InputWhenTextReads&) = delete;
+  InputWhenTextReads& operator=(const InputWhenTextReads&) = delete;
+
+  bool posted = false;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    const LRESULT result = ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    auto* self = reinterpret_cast<InputWhenTextReads*>(data);
+    if (msg == WM_SETTEXT && !self->posted && TextOf(hwnd) == self->text_) {
+      self->posted = true;
+      ::PostMessageW(self->target_, self->input_.msg, self->input_.wParam, 0);
+    }
+    return result;
+  }
+
+  HWND control_;
+  std::wstring text_;
+  HWND target_;
+  CloseInput input_;
+};
 
 class MainDlgTest : public DialogFixture {
  protected:
@@ -46,6 +95,19 @@ class MainDlgTest : public DialogFixture {
   int Position() const { return static_cast<int>(::SendMessageW(progress_, PBM_GETPOS, 0, 0)); }
   bool CloseBoxGreyed() const {
     return (::GetMenuState(::GetSystemMenu(dlg_, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  }
+
+  // The dialog shown with the focus on its notes box, made anew when an earlier input closed it; returns
+  // where input goes.
+  HWND ShownForInput(const CloseInput& input) {
+    if (!::IsWindow(dlg_)) {
+      dlg_ = CreateDialogHandle();
+      notes_ = ::GetDlgItem(dlg_, IDC_NOTES);
+      status_ = ::FindWindowExW(dlg_, nullptr, L"Static", nullptr);
+    }
+    ::ShowWindow(dlg_, SW_SHOW);
+    ::SetFocus(notes_);
+    return input.toNotes ? notes_ : dlg_;
   }
 
   CMessageLoop loop_;
@@ -205,31 +267,10 @@ TEST_F(MainDlgTest, AFailedApplyLeavesTheDialogToTheUser) {
 // The finishing step holds the UI thread, so what the user gives meanwhile is read only after it. Given
 // once more after the failed step, the same input closes the dialog as usual.
 TEST_F(MainDlgTest, InputGivenWhileAFailedApplyRanIsDropped) {
-  const struct {
-    const char* name;
-    bool toNotes;  // to the focused notes box, else to the dialog (the box keeps Enter for itself)
-    UINT msg;
-    WPARAM wParam;
-    int exitCode;
-  } inputs[] = {
-      {"close from outside", false, WM_CLOSE, 0, 2},
-      {"Cancel", false, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 2},
-      {"OK", false, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 1},
-      {"close box", false, WM_SYSCOMMAND, SC_CLOSE, 2},
-      {"Esc", true, WM_KEYDOWN, VK_ESCAPE, 2},
-      {"Enter", false, WM_KEYDOWN, VK_RETURN, 1},
-  };
   CNotifyCenter& hub = CNotifyCenter::GetInstance();
-  for (const auto& input : inputs) {
+  for (const CloseInput& input : kCloseInputs) {
     SCOPED_TRACE(input.name);
-    if (!::IsWindow(dlg_)) {
-      dlg_ = CreateDialogHandle();
-      notes_ = ::GetDlgItem(dlg_, IDC_NOTES);
-      status_ = ::FindWindowExW(dlg_, nullptr, L"Static", nullptr);
-    }
-    ::ShowWindow(dlg_, SW_SHOW);
-    ::SetFocus(notes_);
-    const HWND target = input.toNotes ? notes_ : dlg_;
+    const HWND target = ShownForInput(input);
     hub.ApplyNotify.Notify();
     ::PostMessageW(target, input.msg, input.wParam, 0);
     hub.ErrorNotify.Notify(1);
@@ -240,6 +281,22 @@ TEST_F(MainDlgTest, InputGivenWhileAFailedApplyRanIsDropped) {
     loop_.RemoveIdleHandler(&user);
     EXPECT_EQ(user.statusSeen, std::optional<std::wstring>(L"Copy File Error."));
     EXPECT_FALSE(user.closeBoxGreyedSeen);
+    EXPECT_FALSE(::IsWindow(dlg_));
+  }
+}
+
+// Only what was given while the step ran is dropped: a close that comes the moment the error can be read
+// is the user's answer to it.
+TEST_F(MainDlgTest, CloseGivenAsTheErrorOfAFailedApplyShowsEndsTheRun) {
+  CNotifyCenter& hub = CNotifyCenter::GetInstance();
+  for (const CloseInput& input : kCloseInputs) {
+    SCOPED_TRACE(input.name);
+    const HWND target = ShownForInput(input);
+    InputWhenTextReads tool(status_, L"Copy File Error.", target, input);
+    hub.ApplyNotify.Notify();
+    hub.ErrorNotify.Notify(1);
+    ASSERT_TRUE(tool.posted);
+    EXPECT_EQ(RunLoopBounded(loop_), input.exitCode);
     EXPECT_FALSE(::IsWindow(dlg_));
   }
 }

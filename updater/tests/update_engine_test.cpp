@@ -276,6 +276,8 @@ TEST_F(UpdateEngineTest, AnswerThatIsNoVersionEndsTheChainAsAFailedDownload) {
       {"another root element before a version",
        "<other/><version ver=\"9.0\" next=\"http://h/9.xml\">" + files + "</version>"},
       {"empty ver", "<version ver=\"\" next=\"http://h/9.xml\">" + files + "</version>"},
+      {"ver of spaces", "<version ver=\"   \" next=\"http://h/9.xml\">" + files + "</version>"},
+      {"ver of a tab", "<version ver=\"\t\" next=\"http://h/9.xml\">" + files + "</version>"},
       {"no ver", "<version next=\"http://h/9.xml\"><note>n</note>" + files + "</version>"},
   };
   Serve("http://h/9.xml", Description("10.0", "", {}));
@@ -311,6 +313,18 @@ TEST_F(UpdateEngineTest, AnswerThatIsNoVersionEndsTheChainAsAFailedDownload) {
       EXPECT_EQ(quitCode_, std::optional<int>(0));
     }
   }
+}
+
+// Blanks around a version text leave it a version: applied, and saved as written.
+TEST_F(UpdateEngineTest, VersionTextWithBlanksAroundIsAVersion) {
+  Serve("http://h/2.xml", Description(" 9.3 ", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  Run();
+  EXPECT_EQ(SectionVersions(), std::vector<std::string>{" 9.3 "});
+  EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
+  EXPECT_TRUE(errorCodes_.empty());
+  EXPECT_EQ(InstalledVersion().GetVer(), " 9.3 ");
+  EXPECT_EQ(quitCode_, std::optional<int>(0));
 }
 
 TEST_F(UpdateEngineTest, AllUrisOfAVersionShareOneFileAndTheLastOneIsExtracted) {
