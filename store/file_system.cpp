@@ -96,6 +96,40 @@ void CFileSystem::BuildIndex() {
   }
 }
 
+size_t CFileSystem::UsedEntries() const {
+  size_t used = 0;
+  for (const auto& [offset, block] : blocks_) {
+    for (uint32_t i = 0; i < header_.blockEntries; ++i) used += block[i].IsUsed() ? 1 : 0;
+  }
+  return used;
+}
+
+void CFileSystem::ReserveIndexNodes() {
+  const size_t used = UsedEntries();
+  while (index_.size() + spareNodes_.size() < used) spareNodes_.emplace();
+}
+
+void CFileSystem::Reindex() noexcept {
+  if (index_.size() + spareNodes_.size() < UsedEntries()) {
+    RebuildIndex();
+    return;
+  }
+  NameIndex rebuilt;
+  const uint32_t n = header_.blockEntries;
+  for (const auto& [offset, block] : blocks_) {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!block[i].IsUsed()) continue;
+      NameIndex& from = index_.empty() ? spareNodes_ : index_;
+      NameIndex::node_type node = from.extract(from.begin());
+      node.key() = block[i].nameCrc;
+      node.mapped() = block[i];
+      rebuilt.insert(std::move(node));  // behind equal keys, as BuildIndex places them
+    }
+  }
+  spareNodes_.merge(index_);
+  index_.swap(rebuilt);
+}
+
 void CFileSystem::RebuildIndex() noexcept {
   try {
     BuildIndex();
@@ -107,7 +141,7 @@ void CFileSystem::RebuildIndex() noexcept {
 bool CFileSystem::FindItem(const char* name, uint64_t& offset, itemHeader_t& header) {
   const auto range = index_.equal_range(NameCrc(name));
   for (auto it = range.first; it != range.second; ++it) {
-    if (!RecordHasName(Records(), it->second.itemOffset, name, header)) continue;
+    if (RecordHasName(Records(), it->second.itemOffset, name, header) != Look::kYes) continue;
     offset = it->second.itemOffset;
     return true;
   }

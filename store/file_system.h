@@ -68,16 +68,25 @@ class CFileSystem : public virtual IFileSystem {
   void LoadBlocks();
   // Whether a header block at position would share bytes with a block in the block map.
   bool OverlapsReadBlock(int64_t position) const;
+  // The index from the block map; throws std::bad_alloc.
   void BuildIndex();
   // BuildIndex for where memory may run out: an index that cannot be built is left empty, so that lookups
   // find nothing rather than a stale entry.
   void RebuildIndex() noexcept;
+  // After a change's writes, the index is built anew with the nodes it has and spare ones, taking no memory,
+  // so that a change in the file is always in the index too: before it writes, the change makes sure of a
+  // node for every entry that the block map, changed in memory, uses (ReserveIndexNodes throws
+  // std::bad_alloc).
+  void ReserveIndexNodes();
+  void Reindex() noexcept;
+  size_t UsedEntries() const;
   RecordFile Records() const { return RecordFile{*stream_, FirstRecordPosition(header_.blockEntries)}; }
   // First index entry under the name's hash whose record carries exactly this name; the stream then stands
-  // at the record's data.
+  // at the record's data. A record that cannot be read is passed over.
   bool FindItem(const char* name, uint64_t& offset, itemHeader_t& header);
-  // The first used entry in slot order whose record carries exactly this name.
-  bool FindSlotOf(const char* name, Slot& slot);
+  // The first used entry in slot order whose record carries exactly this name; kFailed when a record on
+  // the way could not be read, as the entry sought may be that one.
+  Look FindSlotOf(const char* name, Slot& slot);
   // Where the next block or record goes: the end of the file, or the end of the last block when the file
   // ends inside that block's nextBlock (the field still belongs to the block, and writing a link there
   // later would overwrite whatever was put in its place).
@@ -100,16 +109,20 @@ class CFileSystem : public virtual IFileSystem {
   bool StoreItem(const char* name, const void* data, int32_t size, bool replace);
 
   // Before a write (write_checks.cpp; what they keep to is stated in write_safety.h).
-  // Runs the pass over the records once, at the first change after Open; false when the file could not be
-  // read.
-  bool Survey();
-  // Whether entries and links may be written into the block; the first call after Open runs the pass.
+  // At the first change after Open, runs the pass over the records and frees the entries it says must go
+  // before anything is written; false when the file could not be read or the frees not written.
+  bool ReadyForChanges();
+  // Whether entries and links may be written into the block; the first call after Open gets ready.
   bool BlockTakesWrites(uint64_t block);
   // Makes the store ready for appends on the first append after Open; false when it cannot be (it then
   // takes none), or when the tail's link cannot be ended.
   bool ReadyToAppend();
-  // Whether an entry of the block names a readable record whose name has the entry's hash.
-  bool HoldsAnItem(uint64_t block);
+  // Whether an entry of the block names a readable record whose name has the entry's hash; kFailed when a
+  // record could not be read.
+  Look HoldsAnItem(uint64_t block);
+  // Frees those of the entries that still name the record they named, and sees that the frees reach the
+  // file; false, with the entries in memory as they were, when they do not.
+  bool FreeEntries(const std::vector<CWriteSafety::DeadEntry>& entries);
   // Frees the entries whose records run past the end of the file; false when one cannot be freed.
   bool FreeEntriesPastTheEnd();
   // Writes the tail's nextBlock as 0 when the walk at Open could not follow it: when the end of the file
@@ -135,6 +148,7 @@ class CFileSystem : public virtual IFileSystem {
 
   uint8_t headerExtra_[kHeaderExtraSize] = {};
   NameIndex index_;
+  NameIndex spareNodes_;  // nodes for the index to grow into; their keys and values mean nothing
   BlockMap blocks_;
   fileHeader_t header_;
   std::unique_ptr<IFileStream, StreamDeleter> stream_;

@@ -23,14 +23,22 @@ struct RecordFile {
   int64_t lowest;
 };
 
-// The fixed fields of the record at offset; false when the record is unreadable.
+// What a look at a record found. A read that comes short inside the file is an I/O error, not damage: the
+// record may then be anything, and a change must not go on as if it were not there.
+enum class Look : uint8_t {
+  kYes,     // readable (and, where a name is asked for, carrying that name)
+  kNo,      // unreadable, or carrying another name
+  kFailed,  // the file could not be read, or memory ran out
+};
+
+// The fixed fields of the record at offset; false when the record is unreadable or could not be read.
 bool ReadRecordHeader(const RecordFile& file, uint64_t offset, itemHeader_t& header);
 
-// Whether the record at offset is readable and carries exactly name. On true, header holds its fixed
+// Whether the record at offset is readable and carries exactly name. On kYes, header holds its fixed
 // fields and the stream stands at the record's data.
-bool RecordHasName(const RecordFile& file, uint64_t offset, const char* name, itemHeader_t& header);
+Look RecordHasName(const RecordFile& file, uint64_t offset, const char* name, itemHeader_t& header);
 
-// The name of the record at offset; false (name unchanged) when the record is unreadable.
-bool ReadRecordName(const RecordFile& file, uint64_t offset, std::string& name);
+// The name of the record at offset; on anything but kYes, name is unchanged.
+Look ReadRecordName(const RecordFile& file, uint64_t offset, std::string& name);
 
 }  // namespace FSNS

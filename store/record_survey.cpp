@@ -78,34 +78,42 @@ bool SurveyRecords(const RecordFile& file, const std::vector<int32_t>& positions
       lastBytes.pop();
       const uint8_t* last = reader.Bytes(at, 1, next);
       if (last == nullptr) return false;
-      if (*last != 0) extents[i] = RecordExtent{RecordReach::kUnreadable, 0};
+      if (*last != 0) extents[i] = RecordExtent{RecordReach::kUnreadable, static_cast<int32_t>(at + 1)};
       continue;
     }
     const size_t i = next++;
     const int64_t position = positions[i];
+    RecordExtent& extent = extents[i];
+    extent.end = static_cast<int32_t>(position);
     if (position < file.lowest) continue;
     if (position + 4 > fileSize) {
-      extents[i].reach = RecordReach::kPastEnd;
+      extent = RecordExtent{RecordReach::kPastEnd, static_cast<int32_t>(fileSize)};
       continue;
     }
     const uint8_t* front =
         reader.Bytes(position, std::min<int64_t>(kItemHeaderSize, fileSize - position), next);
     if (front == nullptr) return false;
     const uint32_t headerSize = LoadU32(front);
-    if (headerSize < kMinRecordHeaderSize) continue;
+    if (headerSize < kMinRecordHeaderSize) {
+      extent.end = static_cast<int32_t>(position + 4);
+      continue;
+    }
     if (position + headerSize > fileSize) {
-      extents[i].reach = RecordReach::kPastEnd;
+      extent = RecordExtent{RecordReach::kPastEnd, static_cast<int32_t>(fileSize)};
       continue;
     }
     // The header lies inside the file, so its fixed fields were read whole. It is readable when its last
     // byte is NUL.
-    const int64_t end = position + headerSize + LoadU32(front + 8);
-    const int64_t lastAt = position + headerSize - 1;
-    const uint8_t* last = reader.Held(lastAt);
-    if (last != nullptr && *last != 0) continue;
-    extents[i] = end > fileSize ? RecordExtent{RecordReach::kPastEnd, 0}
-                                : RecordExtent{RecordReach::kInside, static_cast<int32_t>(end)};
-    if (last == nullptr) lastBytes.emplace(lastAt, i);
+    const int64_t headerEnd = position + headerSize;
+    const int64_t end = headerEnd + LoadU32(front + 8);
+    const uint8_t* last = reader.Held(headerEnd - 1);
+    if (last != nullptr && *last != 0) {
+      extent.end = static_cast<int32_t>(headerEnd);
+      continue;
+    }
+    extent = end > fileSize ? RecordExtent{RecordReach::kPastEnd, static_cast<int32_t>(headerEnd)}
+                            : RecordExtent{RecordReach::kInside, static_cast<int32_t>(end)};
+    if (last == nullptr) lastBytes.emplace(headerEnd - 1, i);
   }
   return true;
 }

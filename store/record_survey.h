@@ -20,7 +20,10 @@ enum class RecordReach : uint8_t {
 // Kept small: on a store of many items, fresh memory costs about as much as the reads.
 struct RecordExtent {
   RecordReach reach;
-  int32_t end;  // behind the record's data, for kInside
+  // kInside: behind the record's data. Otherwise behind the bytes that decide whether it can be read: its
+  // headerSize field when that is below 25, else its header as far as the file goes; at the record's
+  // position (no bytes) when it starts before lowest.
+  int32_t end;
 };
 
 // The extent of the record at each of positions (ascending, each once), in the same order. One pass in

@@ -133,12 +133,18 @@ bool CFileSystem::WriteRecordThenEntry(const Slot& slot, const char* name, const
   const headerBlockInfo_t before = entry;
   entry.nameCrc = NameCrc(name);
   entry.itemOffset = static_cast<uint64_t>(recordPosition);
+  try {
+    ReserveIndexNodes();
+  } catch (const std::bad_alloc&) {
+    entry = before;
+    return false;
+  }
   const int64_t entryEnd = static_cast<int64_t>(slot.blockOffset) + kEntrySize * (slot.index + 1);
   if (!WriteEntry(slot) || !ReachedTheFile(entryEnd)) {
     entry = before;
     return false;
   }
-  BuildIndex();
+  Reindex();
   return true;
 }
 
@@ -166,7 +172,9 @@ bool CFileSystem::StoreItem(const char* name, const void* data, int32_t size, bo
     // Before the name's slot is looked for: getting ready may free entries.
     if (!ReadyToAppend()) return false;
     Slot slot;
-    if (replace && FindSlotOf(name, slot)) {
+    const Look present = replace ? FindSlotOf(name, slot) : Look::kNo;
+    if (present == Look::kFailed) return false;  // the item may be there: adding would list it twice
+    if (present == Look::kYes) {
       if (!BlockTakesWrites(slot.blockOffset)) return false;
     } else {
       if (stream_->GetSize() + withBlock > kMaxFileSize || !AllocSlot(slot)) return false;
@@ -177,7 +185,7 @@ bool CFileSystem::StoreItem(const char* name, const void* data, int32_t size, bo
   }
 }
 
-bool CFileSystem::FindSlotOf(const char* name, Slot& slot) {
+Look CFileSystem::FindSlotOf(const char* name, Slot& slot) {
   const uint32_t crc = NameCrc(name);
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {
@@ -185,24 +193,28 @@ bool CFileSystem::FindSlotOf(const char* name, Slot& slot) {
       const headerBlockInfo_t& entry = block[i];
       if (!entry.IsUsed() || entry.nameCrc != crc) continue;
       itemHeader_t header;
-      if (!RecordHasName(Records(), entry.itemOffset, name, header)) continue;
+      const Look look = RecordHasName(Records(), entry.itemOffset, name, header);
+      if (look == Look::kNo) continue;
       slot = Slot{offset, i};
-      return true;
+      return look;
     }
   }
-  return false;
+  return Look::kNo;
 }
 
 bool CFileSystem::RemoveItem(const char* name) {
   if (name == nullptr || !HasOpenStream() || readOnly_) return false;
   Slot slot;
-  if (!FindSlotOf(name, slot)) return false;
+  if (FindSlotOf(name, slot) != Look::kYes) return false;
   try {
-    if (!BlockTakesWrites(slot.blockOffset)) return false;
+    if (!ReadyForChanges()) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
   headerBlockInfo_t& entry = blocks_[slot.blockOffset][slot.index];
+  // Getting ready freed it, as its data run past the end of the file: the name's first entry is gone.
+  if (!entry.IsUsed()) return true;
+  if (!safety_.TakesWrites(slot.blockOffset)) return false;
   const headerBlockInfo_t before = entry;
   entry.itemOffset = 0;
   entry.nameCrc = 0;  // the padding word stays
@@ -211,7 +223,7 @@ bool CFileSystem::RemoveItem(const char* name) {
     entry = before;
     return false;
   }
-  RebuildIndex();
+  Reindex();
   return true;
 }
 

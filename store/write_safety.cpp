@@ -6,6 +6,29 @@
 
 namespace FSNS {
 
+namespace {
+
+// The blocks that share a byte with a chosen record: one sweep up the block offsets, over the records in
+// ascending position. A block shares bytes with a record when one that starts below its end reaches past
+// its start.
+std::set<uint64_t> BlocksUnder(const CWriteSafety::BlockMap& blocks, int64_t blockSize,
+                               const std::vector<int32_t>& positions,
+                               const std::vector<RecordExtent>& extents, const std::vector<bool>& chosen) {
+  std::set<uint64_t> under;
+  int64_t furthest = 0;
+  size_t record = 0;
+  for (const auto& [offset, block] : blocks) {
+    const auto begin = static_cast<int64_t>(offset);
+    for (; record < positions.size() && positions[record] < begin + blockSize; ++record) {
+      if (chosen[record]) furthest = std::max<int64_t>(furthest, extents[record].end);
+    }
+    if (furthest > begin) under.insert(offset);
+  }
+  return under;
+}
+
+}  // namespace
+
 void CWriteSafety::CutTail() {
   chain_.pop_back();
   tailLinkDangles_ = true;
@@ -15,7 +38,9 @@ void CWriteSafety::Compacted() {
   chain_.clear();
   tailLinkDangles_ = false;
   surveyed_ = true;
+  revivablesFreed_ = true;
   blocked_.clear();
+  revivableEntries_.clear();
   deadEntries_.clear();
   takesAppends_ = true;
 }
@@ -37,41 +62,75 @@ bool CWriteSafety::Survey(const RecordFile& file, const BlockMap& blocks, uint32
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   std::vector<RecordExtent> extents;
   if (!SurveyRecords(file, positions, extents)) return false;
+  const auto indexOf = [&positions](uint64_t itemOffset) {
+    const int32_t position = PositionOf(itemOffset);
+    return static_cast<size_t>(std::lower_bound(positions.begin(), positions.end(), position) -
+                               positions.begin());
+  };
 
-  // One sweep up the block offsets: a block shares bytes with a whole record when one that starts below
-  // its end reaches past its start.
+  // Blocks that share bytes with a whole record.
   const int64_t blockSize = BlockSize(n);
-  std::set<uint64_t> blocked;
-  int64_t furthest = 0;
-  size_t record = 0;
+  std::vector<bool> whole(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) whole[i] = extents[i].reach == RecordReach::kInside;
+  std::set<uint64_t> blocked = BlocksUnder(blocks, blockSize, positions, extents, whole);
+
+  // Records of the other kind whose deciding bytes lie in a block that takes writes; usually there are
+  // none.
+  std::vector<int64_t> open;
   for (const auto& [offset, block] : blocks) {
-    const auto begin = static_cast<int64_t>(offset);
-    for (; record < positions.size() && positions[record] < begin + blockSize; ++record) {
-      if (extents[record].reach == RecordReach::kInside)
-        furthest = std::max<int64_t>(furthest, extents[record].end);
+    if (blocked.count(offset) == 0) open.push_back(static_cast<int64_t>(offset));
+  }
+  std::vector<bool> revivable(positions.size());
+  bool anyRevivable = false;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    if (whole[i] || extents[i].end <= positions[i]) continue;
+    const auto block = std::upper_bound(open.begin(), open.end(), int64_t{positions[i]} - blockSize);
+    revivable[i] = block != open.end() && *block < extents[i].end;
+    anyRevivable |= revivable[i];
+  }
+  std::vector<DeadEntry> revivableEntries;
+  if (anyRevivable) {
+    // A record's entries can go only when none of them lies in a block under any such record, or under a
+    // whole one; otherwise the blocks under its deciding bytes take no writes.
+    const std::set<uint64_t> underRevivable = BlocksUnder(blocks, blockSize, positions, extents, revivable);
+    std::vector<bool> kept(positions.size());
+    for (const auto& [offset, block] : blocks) {
+      if (blocked.count(offset) == 0 && underRevivable.count(offset) == 0) continue;
+      for (uint32_t i = 0; i < n; ++i) {
+        if (!block[i].IsUsed()) continue;
+        const size_t record = indexOf(block[i].itemOffset);
+        if (revivable[record]) kept[record] = true;
+      }
     }
-    if (furthest > begin) blocked.insert(offset);
+    for (const auto& [offset, block] : blocks) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (!block[i].IsUsed()) continue;
+        const size_t record = indexOf(block[i].itemOffset);
+        if (revivable[record] && !kept[record])
+          revivableEntries.push_back({Slot{offset, i}, PositionOf(block[i].itemOffset)});
+      }
+    }
+    const std::set<uint64_t> underKept = BlocksUnder(blocks, blockSize, positions, extents, kept);
+    blocked.insert(underKept.begin(), underKept.end());
   }
 
   // The entries of records that run past the end, in slot order; usually there are none.
   std::vector<DeadEntry> dead;
-  const auto pastTheEnd = [&](int32_t position) {
-    const auto at = std::lower_bound(positions.begin(), positions.end(), position) - positions.begin();
-    return extents[static_cast<size_t>(at)].reach == RecordReach::kPastEnd;
-  };
-  const bool any = std::any_of(extents.begin(), extents.end(), [](const RecordExtent& extent) {
+  const bool anyPastTheEnd = std::any_of(extents.begin(), extents.end(), [](const RecordExtent& extent) {
     return extent.reach == RecordReach::kPastEnd;
   });
-  for (auto block = blocks.begin(); any && block != blocks.end(); ++block) {
+  for (auto block = blocks.begin(); anyPastTheEnd && block != blocks.end(); ++block) {
     for (uint32_t i = 0; i < n; ++i) {
-      const int32_t position = PositionOf(block->second[i].itemOffset);
-      if (block->second[i].IsUsed() && pastTheEnd(position))
-        dead.push_back({Slot{block->first, i}, position});
+      const headerBlockInfo_t& entry = block->second[i];
+      if (entry.IsUsed() && extents[indexOf(entry.itemOffset)].reach == RecordReach::kPastEnd)
+        dead.push_back({Slot{block->first, i}, PositionOf(entry.itemOffset)});
     }
   }
   blocked_.swap(blocked);
+  revivableEntries_.swap(revivableEntries);
   deadEntries_.swap(dead);
   surveyed_ = true;
+  revivablesFreed_ = revivableEntries_.empty();
   return true;
 }
 

@@ -2,12 +2,28 @@
 // where it may append. One per open store; the engine asks it before every write into a header block and
 // before every append, and carries out what it decides (write_checks.cpp).
 //
-// What the pass read: at the first change after Open (Survey), how far the record of every entry used then
-// reaches, in one pass over the file. Blocks and records appended later lie behind every byte it saw.
+// The rule: a change writes no byte that an entry's record reads, and makes no record readable that was
+// not, so that no record begun before a change reads bytes that change wrote. The store's own writes into
+// header blocks lie inside the file; what it appends lies behind the end, where only a record that runs
+// past the end would read it.
 //
-// Which blocks take writes: a block takes entry and link writes unless it shares a byte with a record that
-// the pass found readable and whole inside the file, as writing there would change that item. Blocks
-// appended since, and those of a compacted store, take writes.
+// What the pass read: at the first change after Open (Survey), how far the record of every entry used then
+// reaches, in one pass over the file. For a record readable and whole inside the file, that is all its
+// bytes; for any other, the bytes that decide whether it can be read: its header as far as the file goes,
+// or only its headerSize field when that is below 25. Blocks and records appended later lie behind every
+// byte it saw.
+//
+// Which blocks take writes: none before the pass and the freeing below. Then every block, unless it shares
+// a byte with a record readable and whole inside the file (a write there would change that item), or with
+// the deciding bytes of any other record that an entry still names (a write there could make it readable:
+// a NUL on its header's last byte, or a headerSize or storedSize that now fits the file). Blocks appended
+// since, and those of a compacted store, take writes.
+//
+// Entries freed before the first write, so that more blocks take writes: those naming a record that is not
+// readable and whole and whose deciding bytes lie in a block that would otherwise take writes. Such a
+// record never opened, so no item is lost. A record's entries are freed only when all of them lie in
+// blocks that share no byte with any such record, nor with a whole one, so that freeing them changes no
+// record's bytes; otherwise they stay, and the blocks under that record's deciding bytes take no writes.
 //
 // Where an append may go: behind the end of the file and behind every block, linked from the tail of the
 // chain, and only once the store is ready for appends: the tail takes writes (a tail read out of a record
@@ -37,7 +53,7 @@ class CWriteSafety {
     uint64_t blockOffset = 0;
     uint32_t index = 0;
   };
-  // An entry the pass found naming a record that runs past the end of the file.
+  // An entry the pass found naming a record that does not open, and that is to be freed.
   struct DeadEntry {
     Slot slot;
     int32_t position;  // of the record, as readers seek
@@ -62,9 +78,17 @@ class CWriteSafety {
   // Runs the pass over the records of the used entries in blocks (n entries each). False when the file
   // could not be read; throws std::bad_alloc.
   bool Survey(const RecordFile& file, const BlockMap& blocks, uint32_t n);
-  // Whether entries and links may be written into the block; false before the pass.
-  bool TakesWrites(uint64_t block) const { return surveyed_ && blocked_.count(block) == 0; }
-  // In slot order. Entries freed or pointed elsewhere since are still listed.
+  // Entries whose records a write into a block could make readable, in slot order: freed before the first
+  // write. Entries freed or pointed elsewhere since are still listed.
+  const std::vector<DeadEntry>& RevivableEntries() const { return revivableEntries_; }
+  bool RevivablesFreed() const { return revivablesFreed_; }
+  void FreedRevivables() { revivablesFreed_ = true; }
+  // Whether entries and links may be written into the block; false before the pass and the freeing.
+  bool TakesWrites(uint64_t block) const {
+    return surveyed_ && revivablesFreed_ && blocked_.count(block) == 0;
+  }
+  // Entries whose records run past the end of the file, in slot order: freed before the first append.
+  // Entries freed or pointed elsewhere since are still listed.
   const std::vector<DeadEntry>& DeadEntries() const { return deadEntries_; }
 
   // Whether the store is ready for appends: not known before the first append has made it ready or found
@@ -80,7 +104,9 @@ class CWriteSafety {
   std::vector<uint64_t> chain_;
   bool tailLinkDangles_ = false;
   bool surveyed_ = false;
+  bool revivablesFreed_ = false;
   std::set<uint64_t> blocked_;
+  std::vector<DeadEntry> revivableEntries_;
   std::vector<DeadEntry> deadEntries_;
   std::optional<bool> takesAppends_;
 };

@@ -72,11 +72,17 @@ void ExpectSame(const Readings& expected, const Readings& actual, const char* wh
   }
 }
 
-// Reads every name that read before from the store file opened anew.
+// Reads every name that read before from the store file opened anew. Nothing opens there that could not
+// be found before or was not written since: no change may make a record readable that was not.
 void ExpectOnReopen(const std::string& path, const Readings& model, const char* what) {
   StoreSession store;
   FUZZ_CHECK(store.Open(path), "a store that was open does not open again");
   ExpectSame(Readable(model), store.ReadAll(model), what);
+  for (const std::string& name : store.Names()) {
+    const auto known = model.find(name);
+    FUZZ_CHECK(!store.Read(name).opened || (known != model.end() && known->second.exists),
+               "a name that no lookup found opens");
+  }
 }
 
 // Adds a new item; a store that takes no writes (a damaged one) may refuse, and then nothing changes.
@@ -111,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto entry = model.rbegin(); entry != model.rend(); ++entry) {
       if (!entry->second.exists) continue;
       if (store->RemoveItem(entry->first.c_str())) {
-        FUZZ_CHECK(store.Names().size() == names.size() - 1, "RemoveItem did not drop exactly one entry");
+        // Getting ready for the first change may free entries of records that never opened as well; the
+        // items that read are checked below.
+        FUZZ_CHECK(store.Names().size() < names.size(), "RemoveItem dropped no entry");
         entry->second = store.Read(entry->first);  // a later entry of the same name may show now
       }
       break;

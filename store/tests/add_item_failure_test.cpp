@@ -96,12 +96,7 @@ TEST(FailingDevice, AnEntryThatDoesNotReachTheFileFailsTheChange) {
       EXPECT_GE(store.stream().failedFlushes, 1) << c.what;
       store.stream().failsBelow = -1;
       EXPECT_FALSE(store.Exists("new.txt")) << c.what;
-      IFileContentItem* opened = nullptr;
-      ASSERT_TRUE(store.OpenItem("a.txt", &opened)) << c.what;
-      const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
-      EXPECT_EQ(std::string(static_cast<const char*>(item->GetData()), static_cast<size_t>(item->GetSize())),
-                "first")
-          << c.what;
+      EXPECT_EQ(ReadItem(store, "a.txt"), "first") << c.what;
     }
     Store reopened;
     ASSERT_TRUE(reopened.Open(path)) << c.what;

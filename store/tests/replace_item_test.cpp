@@ -2,7 +2,6 @@
 // content survives every failure on the way.
 #include <gtest/gtest.h>
 
-#include "base/unique_release_ptr.h"
 #include "store/tests/store_test_support.h"
 #include "store/tests/stream_store.h"
 #include "testsupport/noise.h"
@@ -10,14 +9,6 @@
 namespace {
 
 using namespace store_test;
-
-std::optional<std::string> ReadOf(IFileSystem& store, const char* name) {
-  IFileContentItem* opened = nullptr;
-  store.OpenItem(name, &opened);
-  if (opened == nullptr) return std::nullopt;
-  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
-  return std::string(static_cast<const char*>(item->GetData()), static_cast<size_t>(item->GetSize()));
-}
 
 class ReplaceItemTest : public ::testing::Test {
  protected:
@@ -64,9 +55,9 @@ TEST_F(ReplaceItemTest, DuplicateEntriesKeepTheirOrder) {
   WatchedStore store;
   ASSERT_TRUE(store.Open(path, false));
   ASSERT_TRUE(store.ReplaceItem("update.xml", "replaced", 8));
-  EXPECT_EQ(ReadOf(store, "update.xml"), "replaced");
+  EXPECT_EQ(ReadItem(store, "update.xml"), "replaced");
   ASSERT_TRUE(store.RemoveItem("update.xml"));
-  EXPECT_EQ(ReadOf(store, "update.xml"), "old version");
+  EXPECT_EQ(ReadItem(store, "update.xml"), "old version");
 }
 
 // A disk that fills up after some bytes of the new record: the replacement fails and the old content is

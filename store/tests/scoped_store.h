@@ -1,5 +1,6 @@
 // An owner for a store object that closes before it releases, with short forms of the calls the store's
-// tests and benchmarks make. Free of the test framework, so that the benchmarks use it too.
+// tests and benchmarks make, also for a store the test holds otherwise. Free of the test framework, so
+// that the benchmarks use it too.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,26 @@
 namespace store_test {
 
 namespace fs = std::filesystem;
+
+// The item's content, or nothing when OpenItem yields no item.
+inline std::optional<std::string> ReadItem(IFileSystem& items, const std::string& name) {
+  IFileContentItem* opened = nullptr;
+  items.OpenItem(name.c_str(), &opened);
+  if (opened == nullptr) return std::nullopt;
+  const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
+  const char* data = static_cast<const char*>(item->GetData());
+  return std::string(data != nullptr ? data : "", static_cast<size_t>(item->GetSize()));
+}
+
+// Names in enumeration order.
+inline std::vector<std::string> ItemNames(IFileSystem& items) {
+  IFileItemEnum* opened = nullptr;
+  items.CreateEnum(&opened);
+  const pravik::UniqueReleasePtr<IFileItemEnum> listed(opened);
+  std::vector<std::string> names;
+  for (; !listed->IsEnd(); listed->Next()) names.push_back(listed->GetName());
+  return names;
+}
 
 // One store object, closed and released at scope end.
 class Store {
@@ -32,29 +53,13 @@ class Store {
     return Bind(store_->Open(path.c_str(), readOnly));
   }
   IFileSystem* operator->() const { return items_; }
+  IFileSystem& operator*() const { return *items_; }
 
   bool Add(const std::string& name, const std::string& data) {
     return items_->AddItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
   }
-  // The item's content, or nothing when OpenItem yields no item.
-  std::optional<std::string> Read(const std::string& name) {
-    IFileContentItem* opened = nullptr;
-    items_->OpenItem(name.c_str(), &opened);
-    if (opened == nullptr) return std::nullopt;
-    const pravik::UniqueReleasePtr<IFileContentItem> item(opened);
-    return std::string(
-        static_cast<const char*>(item->GetData()) ? static_cast<const char*>(item->GetData()) : "",
-        static_cast<size_t>(item->GetSize()));
-  }
-  // Names in enumeration order.
-  std::vector<std::string> Names() {
-    IFileItemEnum* opened = nullptr;
-    items_->CreateEnum(&opened);
-    const pravik::UniqueReleasePtr<IFileItemEnum> items(opened);
-    std::vector<std::string> names;
-    for (; !items->IsEnd(); items->Next()) names.push_back(items->GetName());
-    return names;
-  }
+  std::optional<std::string> Read(const std::string& name) { return ReadItem(*items_, name); }
+  std::vector<std::string> Names() { return ItemNames(*items_); }
 
  private:
   bool Bind(bool ok) {

@@ -1,6 +1,6 @@
 // A store over a stream that the test watches: it counts what the engine reads and can be told to let
 // writes fail, as on a full disk, or to fail as a full disk or a failing device does behind the C
-// runtime's buffer.
+// runtime's buffer, or to let a read fail as on a device error.
 #pragma once
 
 #include <algorithm>
@@ -33,9 +33,17 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
   // stream's length and position are the file's again. Negative: no such fault.
   int64_t failsBelow = -1;
   int failedFlushes = 0;
+  // Reads that still succeed; the one after them reads nothing, as on a device error, and the rest succeed
+  // again. Negative: no such fault.
+  int readsBeforeFailure = -1;
+  int failedReads = 0;
 
   int32_t GetSize() override { return held_ ? heldLength_ : file_->GetSize(); }
   int32_t Read(void* buffer, int32_t count) override {
+    if (readsBeforeFailure >= 0 && readsBeforeFailure-- == 0) {
+      ++failedReads;
+      return 0;
+    }
     ++reads;
     const int32_t got = file_->Read(buffer, count);
     bytesRead += got;
