@@ -96,29 +96,25 @@ void CFileSystem::BuildIndex() {
   }
 }
 
-size_t CFileSystem::UsedEntries() const {
+void CFileSystem::ReserveIndexNodes() {
   size_t used = 0;
   for (const auto& [offset, block] : blocks_) {
     for (uint32_t i = 0; i < header_.blockEntries; ++i) used += block[i].IsUsed() ? 1 : 0;
   }
-  return used;
-}
-
-void CFileSystem::ReserveIndexNodes() {
-  const size_t used = UsedEntries();
   while (index_.size() + spareNodes_.size() < used) spareNodes_.emplace();
 }
 
 void CFileSystem::Reindex() noexcept {
-  if (index_.size() + spareNodes_.size() < UsedEntries()) {
-    RebuildIndex();
-    return;
-  }
   NameIndex rebuilt;
   const uint32_t n = header_.blockEntries;
   for (const auto& [offset, block] : blocks_) {
     for (uint32_t i = 0; i < n; ++i) {
       if (!block[i].IsUsed()) continue;
+      // Short of nodes only when an index could not be built before, memory having run out.
+      if (index_.empty() && spareNodes_.empty()) {
+        RebuildIndex();
+        return;
+      }
       NameIndex& from = index_.empty() ? spareNodes_ : index_;
       NameIndex::node_type node = from.extract(from.begin());
       node.key() = block[i].nameCrc;

@@ -79,7 +79,6 @@ class CFileSystem : public virtual IFileSystem {
   // std::bad_alloc).
   void ReserveIndexNodes();
   void Reindex() noexcept;
-  size_t UsedEntries() const;
   RecordFile Records() const { return RecordFile{*stream_, FirstRecordPosition(header_.blockEntries)}; }
   // First index entry under the name's hash whose record carries exactly this name; the stream then stands
   // at the record's data. A record that cannot be read is passed over.
@@ -123,6 +122,9 @@ class CFileSystem : public virtual IFileSystem {
   // Frees those of the entries that still name the record they named, and sees that the frees reach the
   // file; false, with the entries in memory as they were, when they do not.
   bool FreeEntries(const std::vector<CWriteSafety::DeadEntry>& entries);
+  // The entry, when it still names the record the pass found it naming; null once freed, pointed elsewhere
+  // or cut off with its block.
+  headerBlockInfo_t* StillNamed(const CWriteSafety::DeadEntry& dead);
   // Frees the entries whose records run past the end of the file; false when one cannot be freed.
   bool FreeEntriesPastTheEnd();
   // Writes the tail's nextBlock as 0 when the walk at Open could not follow it: when the end of the file

@@ -33,18 +33,23 @@ Look CFileSystem::HoldsAnItem(uint64_t block) {
   return Look::kNo;
 }
 
+headerBlockInfo_t* CFileSystem::StillNamed(const CWriteSafety::DeadEntry& dead) {
+  const auto block = blocks_.find(dead.slot.blockOffset);
+  if (block == blocks_.end()) return nullptr;
+  headerBlockInfo_t& entry = block->second[dead.slot.index];
+  return entry.IsUsed() && PositionOf(entry.itemOffset) == dead.position ? &entry : nullptr;
+}
+
 bool CFileSystem::FreeEntries(const std::vector<CWriteSafety::DeadEntry>& entries) {
   // The entries freed, with what each held, to be put back in memory when the frees fail.
   std::vector<std::pair<Slot, headerBlockInfo_t>> freed;
   freed.reserve(entries.size());
   for (const CWriteSafety::DeadEntry& dead : entries) {
-    const auto block = blocks_.find(dead.slot.blockOffset);
-    if (block == blocks_.end()) continue;  // cut off with its block
-    headerBlockInfo_t& entry = block->second[dead.slot.index];
-    if (!entry.IsUsed() || PositionOf(entry.itemOffset) != dead.position) continue;  // changed since
-    freed.emplace_back(dead.slot, entry);
-    entry.itemOffset = 0;
-    entry.nameCrc = 0;  // the padding word stays, as RemoveItem leaves it
+    headerBlockInfo_t* entry = StillNamed(dead);
+    if (entry == nullptr) continue;
+    freed.emplace_back(dead.slot, *entry);
+    entry->itemOffset = 0;
+    entry->nameCrc = 0;  // the padding word stays, as RemoveItem leaves it
   }
   if (freed.empty()) return true;
   const auto putBack = [this, &freed] {
@@ -64,12 +69,8 @@ bool CFileSystem::FreeEntries(const std::vector<CWriteSafety::DeadEntry>& entrie
 
 bool CFileSystem::FreeEntriesPastTheEnd() {
   for (const CWriteSafety::DeadEntry& dead : safety_.DeadEntries()) {
-    const auto block = blocks_.find(dead.slot.blockOffset);
-    if (block == blocks_.end()) continue;
-    const headerBlockInfo_t& entry = block->second[dead.slot.index];
-    if (!entry.IsUsed() || PositionOf(entry.itemOffset) != dead.position) continue;
     // An entry that cannot go would be lent the next record: the store then takes no appends.
-    if (!safety_.TakesWrites(dead.slot.blockOffset)) {
+    if (StillNamed(dead) != nullptr && !safety_.TakesWrites(dead.slot.blockOffset)) {
       safety_.DecideAppends(false);
       return false;
     }
