@@ -64,11 +64,49 @@ function(pravik_add_library core)
   target_link_libraries(${binary} PRIVATE ${core})
 endfunction()
 
+# pravik_add_checked_test(name VERDICT kind COMMAND command [arg...] [WORKING_DIRECTORY dir])
+# Every test of the project is registered here. It runs through cmake/run_test.cmake, which passes it only
+# when the command ended with 0 and its output shows, by the VERDICT kind named there, that tests ran: a
+# program that never started fails, with a message that says so. pravik_check_tests() refuses a build
+# whose tests were added any other way.
+set(PRAVIK_RUN_TEST ${CMAKE_CURRENT_LIST_DIR}/run_test.cmake)
+function(pravik_add_checked_test name)
+  cmake_parse_arguments(C "" "VERDICT;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  if(NOT C_WORKING_DIRECTORY)
+    set(C_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set(logs ${CMAKE_BINARY_DIR}/Testing/output)
+  file(MAKE_DIRECTORY ${logs})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DVERDICT=${C_VERDICT} -DLOG=${logs}/${name}.log -P ${PRAVIK_RUN_TEST}
+      ${C_COMMAND}
+    WORKING_DIRECTORY ${C_WORKING_DIRECTORY})
+  set_property(GLOBAL APPEND PROPERTY PRAVIK_CHECKED_TESTS ${name})
+endfunction()
+
+# pravik_check_tests(): called once at the end of the top-level list file.
+function(pravik_check_tests)
+  get_property(checked GLOBAL PROPERTY PRAVIK_CHECKED_TESTS)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+      if(NOT test IN_LIST checked)
+        message(FATAL_ERROR "test ${test} (in ${dir}) is not added through pravik_add_checked_test: "
+          "nothing would check that it ran")
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+endfunction()
+
 # pravik_add_test(name SOURCES a.cpp ... LIBS lib ... [DEPENDS target ...]
 #                 [ENVIRONMENTS test "VAR=value ..." ...])
-# One test program per call, run under Wine from the folder that holds the built DLLs as the test <name>.
-# With ENVIRONMENTS it is run as one test per pair instead: the test named first, with the variables that
-# follow (space-separated) set.
+# One GoogleTest program per call, run under Wine from the folder that holds the built DLLs as the test
+# <name>. With ENVIRONMENTS it is run as one test per pair instead: the test named first, with the
+# variables that follow (space-separated) set.
 function(pravik_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;ENVIRONMENTS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -81,7 +119,9 @@ function(pravik_add_test name)
   endif()
   while(T_ENVIRONMENTS)
     list(POP_FRONT T_ENVIRONMENTS test variables)
-    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    pravik_add_checked_test(${test} VERDICT gtest
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     string(REPLACE " " ";" variables "${variables}")
     set_tests_properties(${test} PROPERTIES TIMEOUT 600 ENVIRONMENT "${variables}")
   endwhile()

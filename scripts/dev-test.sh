@@ -16,3 +16,4 @@ wine_env_start "$root" "$dir"
 trap wine_env_stop EXIT
 cd "$dir"
 ctest --output-on-failure -R "$regex"
+wine_env_check_server

@@ -12,4 +12,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 wine_env_start "$root" "$root/build/x86_64"
 trap wine_env_stop EXIT
 (cd "$root/build/x86_64" && ctest --output-on-failure -j "${PRAVIK_JOBS:-$(nproc)}" "$@")
+wine_env_check_server
 "$root/scripts/fuzz.sh" 30
