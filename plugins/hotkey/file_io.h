@@ -1,6 +1,7 @@
 // Whole-file reads and writes and path joining for the shortcut files. Paths are wide; contents are bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // folder + "\" + name, with no separator added when the folder is empty or already ends in a backslash,
@@ -21,9 +22,15 @@ enum class FileRead {
 // first and stays empty unless the result is kRead.
 FileRead ReadWholeFile(const std::wstring& path, std::string& bytes);
 
-// Replaces the file's content with text. True when the file could be opened for writing; later write
-// errors are not reported.
+// Replaces the file's content with text, all or nothing: the text is written and flushed to a new file in
+// the same folder, which then takes the old one's place. True only when the whole text is in the file; on
+// false the file keeps its old bytes (or stays missing) and nothing else is left in the folder. A file that
+// another program holds open without delete sharing cannot be replaced.
 bool WriteWholeFile(const std::wstring& path, const std::string& text);
+
+// For tests: from now on each file that WriteWholeFile writes takes at most limit bytes, and the write
+// past them fails as on a full disk. SIZE_MAX lifts the limit.
+void SetWriteLimitForTests(std::size_t limit);
 
 enum class PathKind { kMissing, kFolder, kFile };
 // What the path names; a path that cannot be queried (access denied, among others) counts as missing.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "plugins/hotkey/file_io.h"
 #include "plugins/hotkey/hotkey_table.h"
 #include "plugins/hotkey/tramble_interfaces.h"
 
@@ -31,6 +32,12 @@ class IHotKeyConfigManager {
   virtual const FunctionKeyMap& GetFunctionKeys() = 0;
   virtual void SetFunctionKeys(const FunctionKeyMap& functionKeys) = 0;
   virtual const OccupiedKeySet& GetOccupiedKeys() = 0;
+  // True when start-up found the user's file there but could not read it: the entries are then not the
+  // file's, and writing them over it would lose the user's table.
+  virtual bool UserFileUnreadAtStart() = 0;
+  // Reads the user's file now, as start-up does, into target (ParseEntries: unchanged when the file gives
+  // no text).
+  virtual FileRead ReadUserTable(HotKeyTable& target) = 0;
 };
 
 // The process-wide table, built (and loaded from the files) on first use. Not safe for concurrent use.

@@ -38,15 +38,10 @@ CHotKeyConfigManagerImpl::~CHotKeyConfigManagerImpl() {
 }
 
 void CHotKeyConfigManagerImpl::LoadTable() {
-  std::string userText;
   // A file that is there but could not be read still holds the user's table: the defaults serve this run
   // only, and the file is left alone.
-  const bool userFileUnreadable = ReadWholeFile(userFilePath_, userText) == FileRead::kUnreadable;
-  DropByteOrderMark(userText);
-  if (!userText.empty()) {
-    ParseHotKeyTable(userText, entries_);
-    AddFunctionKeys(entries_, functionKeys_);
-  }
+  userFileUnreadAtStart_ = ReadUserTable(entries_) == FileRead::kUnreadable;
+  AddFunctionKeys(entries_, functionKeys_);
   if (!entries_.empty()) return;
 
   const std::wstring storePath = GetAppFilePath(kDefaultsStore);
@@ -56,9 +51,17 @@ void CHotKeyConfigManagerImpl::LoadTable() {
     store.ReadItem(kTableItem, defaults);
     ParseHotKeyTable(defaults, defaultEntries_);
     AddFunctionKeys(defaultEntries_, functionKeys_);
-    if (!userFilePath_.empty() && !userFileUnreadable) WriteWholeFile(userFilePath_, defaults);
+    if (!userFilePath_.empty() && !userFileUnreadAtStart_) WriteWholeFile(userFilePath_, defaults);
   }
   entries_ = defaultEntries_;
+}
+
+FileRead CHotKeyConfigManagerImpl::ReadUserTable(HotKeyTable& target) {
+  std::string text;
+  const FileRead read = ReadWholeFile(userFilePath_, text);
+  DropByteOrderMark(text);
+  ParseHotKeyTable(text, target);
+  return read;
 }
 
 void CHotKeyConfigManagerImpl::NotifyListener(std::string view, std::string window, std::string function,

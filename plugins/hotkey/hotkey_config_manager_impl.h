@@ -29,6 +29,8 @@ class CHotKeyConfigManagerImpl : public IHotKeyConfigManager,
   const FunctionKeyMap& GetFunctionKeys() override { return functionKeys_; }
   void SetFunctionKeys(const FunctionKeyMap& functionKeys) override;
   const OccupiedKeySet& GetOccupiedKeys() override { return occupiedKeys_; }
+  bool UserFileUnreadAtStart() override { return userFileUnreadAtStart_; }
+  FileRead ReadUserTable(HotKeyTable& target) override;
 
  private:
   // The start-up rule: the user's file if it yields entries (a leading byte-order mark is passed over),
@@ -43,4 +45,5 @@ class CHotKeyConfigManagerImpl : public IHotKeyConfigManager,
   KeyNameMap keyNames_;
   FunctionKeyMap functionKeys_;
   OccupiedKeySet occupiedKeys_;
+  bool userFileUnreadAtStart_ = false;
 };

@@ -1,14 +1,12 @@
 #include "plugins/hotkey/setting_hotkey_page.h"
 
-#include <algorithm>
 #include <array>
-#include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "plugins/common/json_util.h"
+#include "plugins/hotkey/file_io.h"
 #include "plugins/hotkey/host_access.h"
 #include "plugins/hotkey/hotkey_cells.h"
 #include "plugins/hotkey/hotkey_config_manager.h"
@@ -16,6 +14,7 @@
 #include "plugins/hotkey/ui/control_panel.h"
 #include "plugins/hotkey/ui/host_shortcut_switch.h"
 #include "plugins/hotkey/ui/simple_list_box.h"
+#include "plugins/hotkey/user_table_file.h"
 #include "store/utf_convert.h"
 
 namespace Vesko {
@@ -72,24 +71,6 @@ bool IsDefaultTableText(const std::string& text) {
   return !text.empty() && JsonNS::Parse(text, parsed);
 }
 
-JsonNS::Value EntryObject(const HotKeyEntry& entry) {
-  JsonNS::Object object;
-  object["function"] = entry.function;
-  object["key"] = entry.key;
-  object["view"] = entry.view;
-  object["window"] = entry.window;
-  return JsonNS::Value(std::move(object));
-}
-
-// Reading the user file back changes the table's iteration order, so the file lists entries in byte order
-// of function, then window: else it would change at every start and Apply, edits or not.
-void AppendInFileOrder(std::vector<const HotKeyEntry*> entries, std::vector<JsonNS::Value>& saved) {
-  std::sort(entries.begin(), entries.end(), [](const HotKeyEntry* a, const HotKeyEntry* b) {
-    return std::tie(a->function, a->window) < std::tie(b->function, b->window);
-  });
-  for (const HotKeyEntry* entry : entries) saved.push_back(EntryObject(*entry));
-}
-
 class CSettingHotkeyPage : public ISettingHotkeyPageAction,
                            public std::enable_shared_from_this<CSettingHotkeyPage> {
  public:
@@ -123,35 +104,22 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
     IHotKeyConfigManager* table = GetHotKeyConfigManager();
     savedEntries_.clear();
     HotKeyTable entries = table->GetEntries();
-    std::set<std::string> rowFunctions;
+    std::vector<std::string> rowFunctions;
+    FunctionKeyMap changedRows;
     for (const auto& cell : keyCells_) {
       const std::string function = cell->GetFunction();
       const std::string key = cell->GetKey();
-      rowFunctions.insert(function);
-      std::vector<const HotKeyEntry*> rowEntries;
+      rowFunctions.push_back(function);
       for (auto& item : entries) {
         HotKeyEntry& entry = item.second;
-        if (entry.function != function) continue;
-        if (entry.key != key) {
-          table->NotifyListener(entry.view, entry.window, entry.function, key);
-          entry.key = key;
-        }
-        rowEntries.push_back(&entry);
+        if (entry.function != function || entry.key == key) continue;
+        table->NotifyListener(entry.view, entry.window, entry.function, key);
+        entry.key = key;
+        changedRows[function] = key;
       }
-      AppendInFileOrder(std::move(rowEntries), savedEntries_);
     }
-    // The file replaces the whole table at the next start, so the functions the page does not show go
-    // into it too, as they are.
-    std::vector<const HotKeyEntry*> withoutRow;
-    for (const auto& item : entries) {
-      if (rowFunctions.count(item.second.function) == 0) withoutRow.push_back(&item.second);
-    }
-    AppendInFileOrder(std::move(withoutRow), savedEntries_);
     table->SetEntries(entries);
-
-    JsonNS::Array array;
-    for (const auto& saved : savedEntries_) array.push_back(saved);
-    table->WriteTextFile(table->GetUserFilePath(), JsonNS::Dump(JsonNS::Value(std::move(array))));
+    WriteUserFile(*table, entries, changedRows, rowFunctions);
   }
 
   // A click on "btn_reset": the defaults take effect at once, without Apply. Without usable defaults
@@ -185,6 +153,26 @@ class CSettingHotkeyPage : public ISettingHotkeyPageAction,
   }
 
  private:
+  // Writes the table that Apply left. When start-up could not read the user's file, that table is not the
+  // user's: the file, read again now, keeps its own entries and takes only the rows this Apply changed;
+  // while it still cannot be read, it is left alone and the edits last for this run only.
+  void WriteUserFile(IHotKeyConfigManager& table, const HotKeyTable& entries,
+                     const FunctionKeyMap& changedRows, const std::vector<std::string>& rowFunctions) {
+    HotKeyTable fileTable = entries;
+    if (table.UserFileUnreadAtStart()) {
+      HotKeyTable userTable;
+      if (table.ReadUserTable(userTable) == FileRead::kUnreadable) return;
+      // A file that is gone now or yields no entries holds no table of the user's to keep.
+      if (!userTable.empty()) {
+        ApplyChangedRows(changedRows, entries, userTable);
+        fileTable.swap(userTable);
+      }
+    }
+    savedEntries_ = UserFileEntries(fileTable, rowFunctions);
+    JsonNS::Array array(savedEntries_.begin(), savedEntries_.end());
+    table.WriteTextFile(table.GetUserFilePath(), JsonNS::Dump(JsonNS::Value(std::move(array))));
+  }
+
   void RebuildFunctionKeys() {
     IHotKeyConfigManager* table = GetHotKeyConfigManager();
     FunctionKeyMap functionKeys;

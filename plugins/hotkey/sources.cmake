@@ -31,7 +31,8 @@ set(TRAMBLE_CORE_SOURCES
   ui/simple_list_box.cpp
   ui/text_changed_callback.cpp
   ui/xml_form.cpp
-  user_files.cpp)
+  user_files.cpp
+  user_table_file.cpp)
 set(TRAMBLE_CORE_BOUNDARY tramble_dll.cpp)
 
 foreach(sources TRAMBLE_TABLE_SOURCES TRAMBLE_CORE_SOURCES TRAMBLE_CORE_BOUNDARY)

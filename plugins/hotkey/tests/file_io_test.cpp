@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 
 #include "plugins/hotkey/tests/support/read_lock.h"
+#include "plugins/hotkey/tests/support/write_limit.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -61,6 +64,32 @@ TEST_F(FileIoTest, WriteTruncatesAndEmptyTextMakesAnEmptyFile) {
   EXPECT_EQ("", ReadWholeFile(path));
 }
 
+// A disk that fills up at any point of the new text: the file keeps its old bytes whole, the write says it
+// failed, and nothing of the attempt is left in the folder.
+TEST_F(FileIoTest, WriteThatFailsPartWayKeepsTheOldBytes) {
+  const std::wstring path = PathOf(L"hotkey.json");
+  const std::string old = R"([{"function": "MyMacro01", "key": "F9"}])";
+  const std::string text(901, 'n');
+  ASSERT_TRUE(WriteWholeFile(path, old));
+  for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{200}, text.size() - 1}) {
+    SCOPED_TRACE(room);
+    bool written = true;
+    {
+      tramble_test::WriteLimit full(room);
+      written = WriteWholeFile(path, text);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(old, ReadWholeFile(path));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+  }
+  {
+    tramble_test::WriteLimit full(text.size());
+    EXPECT_TRUE(WriteWholeFile(path, text));
+  }
+  EXPECT_EQ(text, ReadWholeFile(path));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+}
+
 TEST_F(FileIoTest, UnusablePathsFailQuietly) {
   EXPECT_EQ("", ReadWholeFile(PathOf(L"missing.json")));
   EXPECT_EQ("", ReadWholeFile(folder_.wstring()));
@@ -105,8 +134,12 @@ TEST_F(FileIoTest, ReadTellsAMissingFileFromAnUnreadableOne) {
     EXPECT_EQ(c.result, ReadWholeFile(PathOf(c.name), bytes));
     EXPECT_EQ(c.bytes, bytes);
   }
-  // The lock does not keep a writer out: that is what made the unreadable file easy to lose.
-  EXPECT_TRUE(WriteWholeFile(PathOf(L"locked.json"), "[3]"));
+  // The lock shares writing but not deleting, so the file cannot be replaced while it is held: the write
+  // fails and leaves the file as it was, with nothing beside it.
+  EXPECT_FALSE(WriteWholeFile(PathOf(L"locked.json"), "[3]"));
+  lock.Unlock();
+  EXPECT_EQ("[2]", ReadWholeFile(PathOf(L"locked.json")));
+  EXPECT_EQ(4, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
 }
 
 TEST_F(FileIoTest, QueryAndCreateOneLevel) {

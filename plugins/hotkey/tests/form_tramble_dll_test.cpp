@@ -5,8 +5,10 @@
 
 #include <map>
 #include <optional>
+#include <string>
 
 #include "plugins/hotkey/tests/host_settings_form.h"
+#include "plugins/hotkey/tests/support/read_lock.h"
 #include "plugins/hotkey/tests/support/tramble_host.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
 
@@ -250,6 +252,134 @@ TEST_F(TrambleSettingsTest, RestartAndApplyWithoutEditsWriteTheSameBytes) {
       R"({"function": "ReplySelectedMail", "key": "CTRL+R", "view": "read", "window": "mail"}, )"
       R"({"function": "ReplySelectedMail", "key": "CTRL+R", "view": "list", "window": "main"}, )";
   EXPECT_EQ(0u, written[0].find(rows)) << written[0];
+}
+
+// A start that found the user's file there but could not read it (another program held it open without
+// read sharing) serves the defaults for that run. Apply, or OK with no edit at all, must not put that table
+// in the file's place: the file is read again and keeps its entries, with the rows this Apply changed;
+// while it still cannot be read, it keeps its bytes.
+struct UnreadStartCase {
+  const char* name;
+  bool withDefaults;  // "config.fs" holds the default table
+  int editRow;        // the row that gets a key press before OK; 0: none
+  int keyValue;
+  bool lockedAtOk;
+  // The user's entries after OK, and after the next start: the user's own with from replaced by to.
+  std::string from, to;
+};
+void PrintTo(const UnreadStartCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadUserFileTest : public TrambleSettingsTest,
+                           public ::testing::WithParamInterface<UnreadStartCase> {};
+
+TEST_P(UnreadUserFileTest, OkKeepsTheUsersTable) {
+  const UnreadStartCase& c = GetParam();
+  const std::string& userTable = tramble_test::TwelveEntryUserTable();
+  std::string expected = tramble_test::Entries(userTable);
+  if (!c.from.empty()) {
+    ASSERT_NE(std::string::npos, expected.find(c.from));
+    expected.replace(expected.find(c.from), c.from.size(), c.to);
+  }
+  std::error_code ignored;
+  if (!c.withDefaults) fs::remove(AppDir() / "config.fs", ignored);
+  WriteUserTable(userTable);
+
+  std::optional<tramble_test::ReadLock> lock(UserFile());
+  ASSERT_TRUE(lock->held());
+  ASSERT_NO_FATAL_FAILURE(LoadWithListener());
+  ASSERT_EQ(1, FireSettingsEvent());  // the table is built here, while the file is held
+  ASSERT_NE(tramble_test::Entries(userTable), tramble_test::Entries(TableText(plugin_)));
+  if (!c.lockedAtOk) lock.reset();
+  if (c.editRow != 0) {
+    bool handled = false;
+    ASSERT_TRUE(StandIn()->PressKey(Edit(c.editRow), c.keyValue, &handled));
+    ASSERT_TRUE(ui_test::ShownHints().empty());
+  }
+  ASSERT_TRUE(StandIn()->Click(host_->ok()));
+  lock.reset();
+
+  if (c.lockedAtOk) {
+    EXPECT_EQ(userTable, tramble_test::ReadFileBytes(UserFile()));
+  }
+  EXPECT_EQ(expected, tramble_test::Entries(tramble_test::ReadFileBytes(UserFile())));
+  // The host heard of the run's own change, and the run goes on with its table.
+  EXPECT_EQ(c.editRow == 0, listener_.calls().empty());
+  EXPECT_NE(tramble_test::Entries(userTable), tramble_test::Entries(TableText(plugin_)));
+
+  StandIn()->DestroyWindow(host_->form());
+  ReleasePlugin();
+  ReleaseFormAndUnload();
+  Load();
+  EXPECT_EQ(expected, tramble_test::Entries(LoadedTableText()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnreadStart, UnreadUserFileTest,
+    ::testing::Values(
+        UnreadStartCase{"OkWithoutEdits", true, 0, 0, false, "", ""},
+        UnreadStartCase{"OkWithoutEditsOrDefaults", false, 0, 0, false, "", ""},
+        UnreadStartCase{"EditedRow", true, 1, 0x200 | 'E', false, "CreateNewEditor|main|frame|CTRL+K",
+                        "CreateNewEditor|main|frame|CTRL+E"},
+        // The defaults bind the function in two windows, the user in one: the user's entry takes the key.
+        UnreadStartCase{"EditedRowInOneWindowOfTheFile", true, 10, 0x100 | 'R', false,
+                        "ReplySelectedMail|main|list|CTRL+SHIFT+R", "ReplySelectedMail|main|list|SHIFT+R"},
+        // The user's file has no entry of the function: the run's entries carry the edit into it.
+        UnreadStartCase{"EditedRowTheFileLacks", true, 7, 0x200 | 'D', false,
+                        "CreateNewEditor|main|frame|CTRL+K;",
+                        "CreateNewEditor|main|frame|CTRL+K;DeleteMailInForm|mail|read|CTRL+D;"},
+        UnreadStartCase{"StillHeldAtOk", true, 1, 0x200 | 'E', true, "", ""}),
+    [](const ::testing::TestParamInfo<UnreadStartCase>& info) { return std::string(info.param.name); });
+
+// The file that Apply writes after a start that could not read it has the bytes, in their order, that the
+// same edit gives after a start that could.
+TEST_F(TrambleSettingsTest, ApplyAfterAnUnreadStartWritesWhatAReadStartWould) {
+  std::string written[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "file held at start" : "file read at start");
+    if (!host_) host_.emplace();
+    WriteUserTable(tramble_test::TwelveEntryUserTable());
+    std::optional<tramble_test::ReadLock> lock;
+    if (run == 0) lock.emplace(UserFile());
+    Load();
+    ASSERT_EQ(1, FireSettingsEvent());
+    lock.reset();
+    bool handled = false;
+    ASSERT_TRUE(StandIn()->PressKey(Edit(1), 0x200 | 'E', &handled));
+    ASSERT_TRUE(StandIn()->Click(host_->apply()));
+    written[run] = tramble_test::ReadFileBytes(UserFile());
+    StandIn()->DestroyWindow(host_->form());
+    ReleaseFormAndUnload();
+  }
+  EXPECT_NE(std::string::npos, written[1].find("\"key\": \"CTRL+E\""));
+  EXPECT_EQ(written[1], written[0]);
+}
+
+// A file that yields no entries by the time of OK (emptied, or gone) holds nothing of the user's to keep:
+// OK writes the run's table with its edit, as after a start that had read such a file.
+TEST_F(TrambleSettingsTest, OkAfterAnUnreadStartWritesTheRunsTableWhereTheFileHasNoEntries) {
+  std::string expected = tramble_test::Entries(ui_test::DefaultTableText());
+  const std::string unedited = "CreateNewEditor|main|frame|CTRL+N";
+  expected.replace(expected.find(unedited), unedited.size(), "CreateNewEditor|main|frame|CTRL+E");
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "file gone" : "file emptied");
+    if (!host_) host_.emplace();
+    WriteUserTable(tramble_test::TwelveEntryUserTable());
+    std::optional<tramble_test::ReadLock> lock(UserFile());
+    Load();
+    ASSERT_EQ(1, FireSettingsEvent());
+    lock.reset();
+    if (gone) {
+      fs::remove(UserFile());
+    } else {
+      tramble_test::WriteFileBytes(UserFile(), "[]");
+    }
+    bool handled = false;
+    ASSERT_TRUE(StandIn()->PressKey(Edit(1), 0x200 | 'E', &handled));
+    ASSERT_TRUE(StandIn()->Click(host_->ok()));
+    EXPECT_EQ(expected, tramble_test::Entries(tramble_test::ReadFileBytes(UserFile())));
+    StandIn()->DestroyWindow(host_->form());
+    ReleaseFormAndUnload();
+  }
 }
 
 }  // namespace

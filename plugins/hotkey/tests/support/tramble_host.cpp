@@ -55,6 +55,25 @@ std::string Entries(const std::string& text) {
   return joined;
 }
 
+const std::string& TwelveEntryUserTable() {
+  static const std::string text = [] {
+    std::string table =
+        "[\n"
+        "  {\"function\": \"CreateNewEditor\", \"window\": \"main\", \"view\": \"frame\", "
+        "\"key\": \"CTRL+K\"},\n"
+        "  {\"function\": \"ReplySelectedMail\", \"window\": \"main\", \"view\": \"list\", "
+        "\"key\": \"CTRL+SHIFT+R\"}";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+      table += ",\n  {\"function\": \"MyMacro" + number +
+               "\", \"window\": \"main\", \"view\": \"frame\", \"key\": \"CTRL+SHIFT+F" + std::to_string(i) +
+               "\"}";
+    }
+    return table + "\n]\n";
+  }();
+  return text;
+}
+
 int32_t CountingListener::AddRef() { return ++refs_; }
 int32_t CountingListener::Release() {
   if (--refs_ == 0) ++timesFreed_;

@@ -34,6 +34,11 @@ void WriteFileBytes(const fs::path& path, const std::string& bytes);
 // The entries of a table text as "function|window|view|key" joined by ";", sorted.
 std::string Entries(const std::string& text);
 
+// A user's own table as a person would keep it (about 900 bytes, laid out by hand): 12 entries, two of
+// them for page rows ("CreateNewEditor" in "main" on CTRL+K, "ReplySelectedMail" in "main" on
+// CTRL+SHIFT+R) and ten for functions of the user's own ("MyMacro01" to "MyMacro10").
+const std::string& TwelveEntryUserTable();
+
 // The host's shortcut listener: counts its references, how often they dropped to zero (where a real host
 // object would be gone) and records every OnHotKeyChanged as "view|window|function|key". Its table of
 // operations is the host's: slots 0 to 3 counting, 4 the change. Slot 0 never destroys it: a test owns it.
