@@ -73,18 +73,10 @@ TEST(SameFileName, WindowsIgnoresCaseAndTheDotsAndSpacesAtTheEnd) {
     const wchar_t* b;
     bool same;
   } cases[] = {
-      {L"9.3", L"9.3", true},
-      {L"9.3", L"9.3 ", true},
-      {L"9.3", L"9.3.", true},
-      {L"9.3", L"9.3 . .", true},
-      {L"9.3a", L"9.3A", true},
-      {L"v\u00e4", L"V\u00c4", true},
-      {L"v\u0434", L"V\u0414", true},
-      {L"9.3", L" 9.3", false},
-      {L"9.3", L"9.30", false},
-      {L"9.3", L"9 3", false},
-      {L"9.3", L"9.3\u00a0", false},
-      {L"stra\u00dfe", L"STRASSE", false},
+      {L"9.3", L"9.3", true},         {L"9.3", L"9.3 ", true},       {L"9.3", L"9.3.", true},
+      {L"9.3", L"9.3 . .", true},     {L"9.3a", L"9.3A", true},      {L"v\u00e4", L"V\u00c4", true},
+      {L"v\u0434", L"V\u0414", true}, {L"9.3", L" 9.3", false},      {L"9.3", L"9.30", false},
+      {L"9.3", L"9 3", false},        {L"9.3", L"9.3\u00a0", false}, {L"stra\u00dfe", L"STRASSE", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SameFileName(c.a, c.b), c.same) << c.a << " / " << c.b;

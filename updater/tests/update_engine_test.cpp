@@ -283,17 +283,38 @@ TEST_F(UpdateEngineTest, AnswerThatIsNoVersionEndsTheChainAsAFailedDownload) {
   // A version with a package whose text names no file Windows can make in the download folder: the package
   // could not be written, and every start would end the clients only to fail.
   const std::string badNames[] = {
-      "&#9;9.3&#9;", "9.3&#10;", "9.3&#13;",       // control characters
-      "9.3?", "9.*", "9.3|a", "9.3&lt;", "9.3&gt;", "9.3&quot;",  // wildcards and pipes
-      "sub\\x", "9/3", "9:3",                     // separators and streams
-      "..", "...", ". .",                           // nothing left once the dots and spaces at the end go
-      "CON", "con.txt", "NUL.9.3", "COM1", "lpt9 ", "CONOUT$",  // devices
-      std::string(256, '9'),                        // longer than any file system takes
+      // Control characters, wildcards, pipes, separators and streams.
+      "&#9;9.3&#9;",
+      "9.3&#10;",
+      "9.3&#13;",
+      "9.3?",
+      "9.*",
+      "9.3|a",
+      "9.3&lt;",
+      "9.3&gt;",
+      "9.3&quot;",
+      "sub\\x",
+      "9/3",
+      "9:3",
+      // Nothing left once the dots and spaces at the end go.
+      "..",
+      "...",
+      ". .",
+      // Devices.
+      "CON",
+      "con.txt",
+      "NUL.9.3",
+      "COM1",
+      "lpt9 ",
+      "CONOUT$",
+      // Longer than any file system takes.
+      std::string(256, '9'),
   };
   std::vector<std::pair<std::string, std::string>> cases;
   for (const auto& answer : answers) cases.emplace_back(answer.name, answer.body);
   for (const std::string& ver : badNames) {
-    cases.emplace_back("ver " + ver, "<version ver=\"" + ver + "\" next=\"http://h/9.xml\">" + files + "</version>");
+    cases.emplace_back("ver " + ver,
+                       "<version ver=\"" + ver + "\" next=\"http://h/9.xml\">" + files + "</version>");
   }
   Serve("http://h/9.xml", Description("10.0", "", {}));
   ServePackage("http://h/p9", {{"a.txt", "A9"}});
@@ -369,9 +390,9 @@ TEST_F(UpdateEngineTest, VersionWhosePackageWouldShareAFileEndsTheChainBeforeIt)
     const char* second;
     bool shared;
   } pairs[] = {
-      {"9.3", "9.3", true},     {"9.3", "9.3 ", true},     {"9.3", "9.3.", true},
-      {"9.3", "9.3. .", true},  {"9.3a", "9.3A", true},    {"9.3 .", "9.3", true},
-      {" 9.3 ", " 9.3", true},  {"9.3", " 9.3", false},    {"9.3", "9.3.1", false},
+      {"9.3", "9.3", true},    {"9.3", "9.3 ", true},  {"9.3", "9.3.", true},
+      {"9.3", "9.3. .", true}, {"9.3a", "9.3A", true}, {"9.3 .", "9.3", true},
+      {" 9.3 ", " 9.3", true}, {"9.3", " 9.3", false}, {"9.3", "9.3.1", false},
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string("'") + pair.first + "' then '" + pair.second + "'");
@@ -385,7 +406,8 @@ TEST_F(UpdateEngineTest, VersionWhosePackageWouldShareAFileEndsTheChainBeforeIt)
     EXPECT_TRUE(fs::is_empty(tmp_));
     EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A");
     if (pair.shared) {
-      EXPECT_EQ(seen.requested, (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/p2"}));
+      EXPECT_EQ(seen.requested,
+                (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/p2"}));
       EXPECT_EQ(seen.sections, std::vector<std::string>{pair.first});
       EXPECT_FALSE(fs::exists(root_ / L"b.txt"));
       EXPECT_EQ(InstalledVersion().GetVer(), pair.first);
