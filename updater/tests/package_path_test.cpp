@@ -64,7 +64,9 @@ TEST(PackagePath, OnlyNamesWindowsCanMakeBecomePackageFiles) {
   EXPECT_FALSE(PackagePath(L"C:", std::string(256, '9')).has_value());
   EXPECT_TRUE(PackagePath(L"C:", std::string(255, '9') + ".").has_value());
   // The superscript digits of Latin-1 make device names too.
-  if (::GetACP() == 1252) EXPECT_FALSE(PackagePath(L"C:", "COM" + std::string(1, '\xb9')).has_value());
+  if (::GetACP() == 1252) {
+    EXPECT_FALSE(PackagePath(L"C:", "COM" + std::string(1, '\xb9')).has_value());
+  }
 }
 
 TEST(SameFileName, WindowsIgnoresCaseAndTheDotsAndSpacesAtTheEnd) {
