@@ -44,7 +44,7 @@ void CDownloadUpdateXmlCallback::OnComplete(const boost::shared_ptr<std::vector<
   // One task, so that the section is stored before the chain goes on or ends, however the UI thread
   // batches its tasks: a repeated next URL ends the chain at once, and must find this section there.
   PostToUiThread([engine, ver, uris, next, note] {
-    engine->AddSection(ver, uris, next, note);
+    if (!engine->AddSection(ver, uris, next, note)) return;  // the chain ended before this version
     if (next.empty()) {
       engine->StartUpdate();
     } else {

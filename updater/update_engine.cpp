@@ -67,12 +67,28 @@ void CUpdateEngine::FetchUpdateXml(const std::string& url) {
       CDownloadUpdateXmlCallback::Limits());
 }
 
-void CUpdateEngine::AddSection(const std::string& ver, const std::vector<std::string>& uris,
+bool CUpdateEngine::AddSection(const std::string& ver, const std::vector<std::string>& uris,
                                const std::string& next, const std::string& note) {
-  if (updateStarted_) return;  // the chain has ended; nothing joins it afterwards
+  if (updateStarted_) return false;  // the chain has ended; nothing joins it afterwards
+  // Decided here, before the clients are ended: such a package could not be written, or would replace an
+  // earlier one before that is extracted, and the run would fail at every start. The last version stored
+  // keeps the next that leads here, so the next run asks again.
+  if (!uris.empty() && !HasOwnPackageFile(ver)) {
+    StartUpdate();
+    return false;
+  }
   boost::shared_ptr<CVersionFileSection> section(new CVersionFileSection(ver, uris, next));
   section->SetNote(note);
   sections_.push_back(section);
+  return true;
+}
+
+bool CUpdateEngine::HasOwnPackageFile(const std::string& ver) const {
+  if (!PackagePath(tmpDir_, ver)) return false;
+  for (const auto& section : sections_) {
+    if (!section->HasNoFiles() && SamePackageFile(section->GetVer(), ver)) return false;
+  }
+  return true;
 }
 
 std::string BuildReleaseNotes(const std::list<boost::shared_ptr<CVersionFileSection>>& sections) {
@@ -133,8 +149,8 @@ void CUpdateEngine::OnFileDownloaded() {
 void CUpdateEngine::ApplyUpdate() {
   // From here on the update runs to its end: a half-applied installation is worse than a finished one.
   CNotifyCenter::GetInstance().ApplyNotify.Notify();
-  // One entry per version with packages, in chain order. A version text that names no plain file counts
-  // as a package that cannot be opened, so the list ends there.
+  // One entry per version with packages, in chain order. AddSection stores none whose text names no file;
+  // should one get here, it counts as a package that cannot be opened, so the list ends there.
   std::vector<std::wstring> packages;
   bool allNamed = true;
   for (const auto& section : sections_) {

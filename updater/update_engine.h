@@ -46,7 +46,10 @@ class CUpdateEngine {
   // Tasks of the chain. A URL fetched before, or one past the chain's length limit, ends the chain at once:
   // the section of the description that named it must be stored first.
   void FetchUpdateXml(const std::string& url);
-  void AddSection(const std::string& ver, const std::vector<std::string>& uris, const std::string& next,
+  // Stores a version of the chain. A version with a package whose text names no file Windows can make, or
+  // the same file as an earlier version's package, ends the chain before it, as a repeated URL does; the
+  // package files then never clash. False when the chain has ended, here or before.
+  bool AddSection(const std::string& ver, const std::vector<std::string>& uris, const std::string& next,
                   const std::string& note);
   // The end of the chain; acts once per run. With no package to fetch (versions with notes only) it goes
   // straight on to the finishing step.
@@ -67,6 +70,7 @@ class CUpdateEngine {
   // The finishing step: extracts the packages of the versions that have them, saves the version file,
   // starts the program and fires FinishNotify; or fires ErrorNotify (1) when extraction fails.
   void ApplyUpdate();
+  bool HasOwnPackageFile(const std::string& ver) const;
 
   CDownloadManager& downloadManager_;
   std::wstring rootDir_;

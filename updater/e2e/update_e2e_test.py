@@ -43,14 +43,17 @@ class UpdateRun(unittest.TestCase):
         self.update = None
 
     def tearDown(self):
-        if self.update and self.update.poll() is None:
-            self.update.kill()
-            self.update.wait(10)
+        self.end_update()
         self.inst.release_clients()
         self.server.stop()
 
     def finish(self, timeout=60):
         return self.update.wait(timeout)
+
+    def end_update(self):
+        if self.update and self.update.poll() is None:
+            self.update.kill()
+            self.update.wait(10)
 
     def assert_untouched(self):
         self.assertEqual(self.inst.files(), {"version2"})
@@ -130,18 +133,29 @@ class UpdateRun(unittest.TestCase):
         self.assertIsNone(namesake.poll())
         self.assertEqual(self.inst.started_count("Pravik.exe"), 3)
 
-    def test_first_answer_that_is_no_description_changes_nothing(self):
-        self.server.routes["/v2.xml"] = NOT_FOUND_PAGE
+    def test_first_answer_that_is_no_version_changes_nothing(self):
+        # The page, and versions whose text names no file Windows can make for their package.
+        package = [self.server.url("/p.store")]
+        self.server.routes["/p.store"] = self.inst.package_bytes({"evil.txt": b"x"})
+        answers = [NOT_FOUND_PAGE] + [description(ver, "", package)
+                                      for ver in ("&#9;9.3&#9;", "9.3?", "9.3|a", "9.3&lt;", "CON.txt", "..")]
         client = self.inst.start_client("Pravik.exe")
-        self.update = self.inst.run_update()
-        # Once, the page was taken for a version: the client was ended, and the version file lost its next.
-        self.assertEqual(self.finish(30), 0)
-        self.assertEqual(self.server.requests, ["/v2.xml"])
-        self.assertEqual(self.inst.files(), {"version2", "Pravik.exe", "keep-running", "started.log"})
-        self.assertEqual(self.inst.read_version(), self.original_version)
-        self.assertEqual(self.inst.tmp_files(), [])
-        self.assertIsNone(client.poll())
-        self.assertEqual(self.inst.started_count("Pravik.exe"), 1)
+        for answer in answers:
+            with self.subTest(answer=answer[:80]):
+                self.end_update()  # one that failed before, so that each answer is tried alone
+                self.server.routes["/v2.xml"] = answer
+                del self.server.requests[:]
+                self.update = self.inst.run_update()
+                # Once, the page was taken for a version: the client was ended, and the version file lost its
+                # next; such a version text ended the client and failed with "Copy File Error." at every start.
+                self.assertEqual(self.finish(30), 0)
+                self.assertEqual(self.server.requests, ["/v2.xml"])
+                self.assertEqual(self.inst.files(), {"version2", "Pravik.exe", "keep-running", "started.log"})
+                self.assertEqual(sorted(os.listdir(os.path.dirname(self.inst.updater))), ["tmp", "update.exe"])
+                self.assertEqual(self.inst.read_version(), self.original_version)
+                self.assertEqual(self.inst.tmp_files(), [])
+                self.assertIsNone(client.poll())
+                self.assertEqual(self.inst.started_count("Pravik.exe"), 1)
 
     def test_answer_that_is_no_description_after_a_version_keeps_its_next(self):
         url = self.server.url
@@ -218,18 +232,35 @@ class UpdateRun(unittest.TestCase):
         self.assertEqual(self.inst.probe("close", "ok")[0], 0)
         self.assertEqual(self.finish(), 1)
 
-    def test_version_text_dotdot_writes_nothing_outside_the_download_folder(self):
-        self.server.routes["/v2.xml"] = description("..", "", [self.server.url("/p.store")])
-        self.server.routes["/p.store"] = self.inst.package_bytes({"evil.txt": b"x"})
+    def test_version_whose_package_would_share_a_file_is_left_to_the_next_run(self):
+        url = self.server.url
+        routes = self.server.routes
+        # Windows opens one file for both texts: the second package once replaced the first before it was
+        # extracted, and every start ended the client and failed with "Copy File Error.".
+        routes["/v2.xml"] = description("9.3", url("/v3.xml"), [url("/p2.store")], "Erste")
+        routes["/v3.xml"] = description("9.3.", url("/v4.xml"), [url("/p3.store")], "Zweite")
+        routes["/p2.store"] = self.inst.package_bytes({"readme.txt": b"first", "one.txt": b"1"})
+        routes["/p3.store"] = self.inst.package_bytes({"readme.txt": b"second"})
+        client = self.inst.start_client("Pravik.exe")
         self.update = self.inst.run_update()
-        code, state = self.inst.probe("status", "Copy File Error.", "30")
-        self.assertEqual(code, 0, state)
-        self.assert_untouched()
-        self.assertEqual(sorted(os.listdir(os.path.dirname(self.inst.updater))), ["tmp", "update.exe"])
-        self.assertEqual(self.inst.tmp_files(), [])
-        self.assertEqual(self.inst.probe("close", "cancel")[0], 0)
-        self.assertEqual(self.finish(), 2)
+        self.assertEqual(self.finish(30), 0)
+        self.assertEqual(self.server.requests, ["/v2.xml", "/v3.xml", "/p2.store"])
+        with open(os.path.join(self.inst.root, "readme.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"first")
+        self.assertRegex(self.inst.read_version(), r'<version ver="9\.3" next="%s"' % re.escape(url("/v3.xml")))
+        self.assertEqual(client.wait(10), 0)
+        self.assertEqual(self.inst.started_count("Pravik.exe"), 2)
 
+        # The next start begins at the version left out, and applies it.
+        del self.server.requests[:]
+        self.update = self.inst.run_update()
+        self.assertEqual(self.finish(30), 0)
+        self.assertEqual(self.server.requests, ["/v3.xml", "/v4.xml", "/p3.store"])
+        with open(os.path.join(self.inst.root, "readme.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"second")
+        self.assertTrue(os.path.exists(os.path.join(self.inst.root, "one.txt")))
+        self.assertRegex(self.inst.read_version(), r'<version ver="9\.3\." next="%s"' % re.escape(url("/v4.xml")))
+        self.assertEqual(self.inst.tmp_files(), [])
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

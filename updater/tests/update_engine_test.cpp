@@ -280,15 +280,51 @@ TEST_F(UpdateEngineTest, AnswerThatIsNoVersionEndsTheChainAsAFailedDownload) {
       {"ver of a tab", "<version ver=\"\t\" next=\"http://h/9.xml\">" + files + "</version>"},
       {"no ver", "<version next=\"http://h/9.xml\"><note>n</note>" + files + "</version>"},
   };
+  // A version with a package whose text names no file Windows can make in the download folder: the package
+  // could not be written, and every start would end the clients only to fail.
+  const std::string badNames[] = {
+      // Control characters, wildcards, pipes, separators and streams.
+      "&#9;9.3&#9;",
+      "9.3&#10;",
+      "9.3&#13;",
+      "9.3?",
+      "9.*",
+      "9.3|a",
+      "9.3&lt;",
+      "9.3&gt;",
+      "9.3&quot;",
+      "sub\\x",
+      "9/3",
+      "9:3",
+      // Nothing left once the dots and spaces at the end go.
+      "..",
+      "...",
+      ". .",
+      // Devices.
+      "CON",
+      "con.txt",
+      "NUL.9.3",
+      "COM1",
+      "lpt9 ",
+      "CONOUT$",
+      // Longer than any file system takes.
+      std::string(256, '9'),
+  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const auto& answer : answers) cases.emplace_back(answer.name, answer.body);
+  for (const std::string& ver : badNames) {
+    cases.emplace_back("ver " + ver,
+                       "<version ver=\"" + ver + "\" next=\"http://h/9.xml\">" + files + "</version>");
+  }
   Serve("http://h/9.xml", Description("10.0", "", {}));
   ServePackage("http://h/p9", {{"a.txt", "A9"}});
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
-  for (const auto& answer : answers) {
-    SCOPED_TRACE(answer.name);
+  for (const auto& answer : cases) {
+    SCOPED_TRACE(answer.first.substr(0, 80));
     fs::remove(root_ / L"a.txt");
     {
       SCOPED_TRACE("first in the chain: nothing is ended, extracted or written");
-      const RunSeen seen = RunAgain({{"http://h/2.xml", answer.body}});
+      const RunSeen seen = RunAgain({{"http://h/2.xml", answer.second}});
       EXPECT_EQ(seen.requested, std::vector<std::string>{"http://h/2.xml"});
       EXPECT_TRUE(seen.sections.empty());
       EXPECT_TRUE(notesSeen_.empty());  // no dialog was shown, so no client was ended
@@ -302,7 +338,7 @@ TEST_F(UpdateEngineTest, AnswerThatIsNoVersionEndsTheChainAsAFailedDownload) {
       SCOPED_TRACE("after a good version: that version is applied and its next kept");
       const RunSeen seen =
           RunAgain({{"http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"})},
-                    {"http://h/3.xml", answer.body}});
+                    {"http://h/3.xml", answer.second}});
       EXPECT_EQ(seen.requested,
                 (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/p2"}));
       EXPECT_EQ(seen.sections, std::vector<std::string>{"2.0"});
@@ -315,16 +351,22 @@ TEST_F(UpdateEngineTest, AnswerThatIsNoVersionEndsTheChainAsAFailedDownload) {
   }
 }
 
-// Blanks around a version text leave it a version: applied, and saved as written.
-TEST_F(UpdateEngineTest, VersionTextWithBlanksAroundIsAVersion) {
-  Serve("http://h/2.xml", Description(" 9.3 ", "", {"http://h/p2"}));
+// Blanks around a version text, or other text that names a file Windows can make, leave it a version:
+// applied, and saved as written.
+TEST_F(UpdateEngineTest, VersionTextThatNamesAFileIsAVersionSavedAsWritten) {
   ServePackage("http://h/p2", {{"a.txt", "A2"}});
-  Run();
-  EXPECT_EQ(SectionVersions(), std::vector<std::string>{" 9.3 "});
-  EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
-  EXPECT_TRUE(errorCodes_.empty());
-  EXPECT_EQ(InstalledVersion().GetVer(), " 9.3 ");
-  EXPECT_EQ(quitCode_, std::optional<int>(0));
+  const std::string vers[] = {" 9.3 ", "9.3 beta", "\xC2\xA0\xC2\xA0", "COM10", "9.3.nul"};
+  for (const std::string& ver : vers) {
+    SCOPED_TRACE(ver.substr(0, 20));
+    fs::remove(root_ / L"a.txt");
+    const RunSeen seen = RunAgain({{"http://h/2.xml", Description(ver, "", {"http://h/p2"})}});
+    EXPECT_EQ(seen.sections, std::vector<std::string>{ver});
+    EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A2");
+    EXPECT_TRUE(errorCodes_.empty());
+    EXPECT_TRUE(fs::is_empty(tmp_));
+    EXPECT_EQ(InstalledVersion().GetVer(), ver);
+    EXPECT_EQ(quitCode_, std::optional<int>(0));
+  }
 }
 
 TEST_F(UpdateEngineTest, AllUrisOfAVersionShareOneFileAndTheLastOneIsExtracted) {
@@ -337,19 +379,45 @@ TEST_F(UpdateEngineTest, AllUrisOfAVersionShareOneFileAndTheLastOneIsExtracted) 
   EXPECT_EQ(quitCode_, std::optional<int>(0));
 }
 
-TEST_F(UpdateEngineTest, TwoVersionsWithTheSameTextShareOnePackageFile) {
-  Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {"http://h/p2"}));
-  Serve("http://h/3.xml", Description("2.0", "", {"http://h/p3"}));
+// Windows opens one file for names that differ in case or in the dots and spaces at their end. The second
+// package once replaced the first before that was extracted, and the run failed at every start. The chain
+// now ends before the second, as at a repeated address; the next run starts with it.
+TEST_F(UpdateEngineTest, VersionWhosePackageWouldShareAFileEndsTheChainBeforeIt) {
   ServePackage("http://h/p2", {{"a.txt", "A"}});
   ServePackage("http://h/p3", {{"b.txt", "B"}});
-  Run();
-  // The second download replaced the first; the file is extracted and deleted at the first entry, so the
-  // second entry finds nothing.
-  EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
-  EXPECT_EQ(ReadFileBytes(root_ / L"b.txt"), "B");
-  EXPECT_TRUE(fs::is_empty(tmp_));
-  EXPECT_EQ(errorCodes_, std::vector<int>{1});
-  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
+  const struct {
+    const char* first;
+    const char* second;
+    bool shared;
+  } pairs[] = {
+      {"9.3", "9.3", true},    {"9.3", "9.3 ", true},  {"9.3", "9.3.", true},
+      {"9.3", "9.3. .", true}, {"9.3a", "9.3A", true}, {"9.3 .", "9.3", true},
+      {" 9.3 ", " 9.3", true}, {"9.3", " 9.3", false}, {"9.3", "9.3.1", false},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(std::string("'") + pair.first + "' then '" + pair.second + "'");
+    fs::remove(root_ / L"a.txt");
+    fs::remove(root_ / L"b.txt");
+    const RunSeen seen =
+        RunAgain({{"http://h/2.xml", Description(pair.first, "http://h/3.xml", {"http://h/p2"})},
+                  {"http://h/3.xml", Description(pair.second, "http://h/4.xml", {"http://h/p3"})}});
+    EXPECT_TRUE(errorCodes_.empty());
+    EXPECT_EQ(quitCode_, std::optional<int>(0));
+    EXPECT_TRUE(fs::is_empty(tmp_));
+    EXPECT_EQ(ReadFileBytes(root_ / L"a.txt"), "A");
+    if (pair.shared) {
+      EXPECT_EQ(seen.requested,
+                (std::vector<std::string>{"http://h/2.xml", "http://h/3.xml", "http://h/p2"}));
+      EXPECT_EQ(seen.sections, std::vector<std::string>{pair.first});
+      EXPECT_FALSE(fs::exists(root_ / L"b.txt"));
+      EXPECT_EQ(InstalledVersion().GetVer(), pair.first);
+      EXPECT_EQ(InstalledVersion().GetNext(), "http://h/3.xml");
+    } else {
+      EXPECT_EQ(seen.sections, (std::vector<std::string>{pair.first, pair.second}));
+      EXPECT_EQ(ReadFileBytes(root_ / L"b.txt"), "B");
+      EXPECT_EQ(InstalledVersion().GetVer(), pair.second);
+    }
+  }
 }
 
 TEST_F(UpdateEngineTest, FailedPackageDownloadStopsWithError3) {
@@ -387,35 +455,6 @@ TEST_F(UpdateEngineTest, ClosingTheDialogDuringTheDownloadsAppliesNothing) {
   EXPECT_TRUE(filesDone_.empty());
 }
 
-TEST_F(UpdateEngineTest, VersionTextThatIsNoPlainFileNameWritesNothingOutside) {
-  ServePackage("http://h/p", {{"x.txt", "X"}});
-  // Each run costs a dialog; the full list of refused names is checked on PackagePath below.
-  for (const std::string ver : {"..", "sub\\x"}) {
-    SCOPED_TRACE(ver);
-    TempFolder scratch(L"engine_ver");
-    const fs::path tmp = scratch.path() / L"a" / L"tmp";
-    FakeDownloads downloads;
-    downloads.bodies = downloads_.bodies;
-    downloads.bodies["http://h/2.xml"] = Description(ver, "", {"http://h/p"});
-    CUpdateEngine engine(downloads);
-    engine.SetPaths(scratch.path().wstring() + L"\\", (root_ / L"version2@update.xml").wstring(),
-                    tmp.wstring());
-    errorCodes_.clear();
-    engine.Start();
-    Pump();
-    while (downloads.AnswerOne()) Pump();
-    EXPECT_EQ(errorCodes_, std::vector<int>{1});
-    // Only the download folder and its parent exist below the scratch root, both empty.
-    size_t entries = 0;
-    for (auto it = fs::recursive_directory_iterator(scratch.path()); it != fs::recursive_directory_iterator();
-         ++it)
-      ++entries;
-    EXPECT_EQ(entries, 2u);
-    if (HWND dialog = FindDialog()) ::DestroyWindow(dialog);
-    Pump();
-  }
-}
-
 TEST_F(UpdateEngineTest, ChainOfNotesOnlyFinishesWithoutADownload) {
   Serve("http://h/2.xml", Description("2.0", "http://h/3.xml", {}, "two"));
   Serve("http://h/3.xml", Description("3.0", "http://h/4.xml", {}, "three"));
@@ -449,10 +488,13 @@ TEST_F(UpdateEngineTest, VersionWithoutFilesAddsNoPackageToExtract) {
        {"A2", "3.0", "http://h/4.xml"},
        {{"http://h/2.xml", withFiles},
         {"http://h/3.xml", Description("3.0", "http://h/4.xml", {}, "three")}}},
-      // Its version text names no plain file, and no package file is looked for.
+      // No package file is made or looked for, so its version text need not name one of its own.
       {"named by no plain file name",
        {"A2", "sub\\3", ""},
        {{"http://h/2.xml", withFiles}, {"http://h/3.xml", Description("sub\\3", "", {})}}},
+      {"named as the package of an earlier version",
+       {"A2", "2.0", ""},
+       {{"http://h/2.xml", withFiles}, {"http://h/3.xml", Description("2.0", "", {})}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
