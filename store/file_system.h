@@ -65,7 +65,12 @@ class CFileSystem : public virtual IFileSystem {
   using Slot = CWriteSafety::Slot;
 
   bool LoadHeader();
+  // Walks the chain from 35. A read that the end of the file cuts short ends the walk; one that comes
+  // short inside the file leaves the store taking no change, with the blocks read so far.
   void LoadBlocks();
+  // Reads count bytes at the stream's position; false when fewer came than the file holds there. cutShort
+  // tells whether the end of the file lies inside them.
+  bool ReadWhole(uint8_t* bytes, int32_t count, bool& cutShort);
   // Whether a header block at position would share bytes with a block in the block map.
   bool OverlapsReadBlock(int64_t position) const;
   // The index from the block map; throws std::bad_alloc.
@@ -154,6 +159,7 @@ class CFileSystem : public virtual IFileSystem {
   BlockMap blocks_;
   fileHeader_t header_;
   std::unique_ptr<IFileStream, StreamDeleter> stream_;
+  // Takes no change: opened read-only, or its chain could not be read whole at Open.
   bool readOnly_ = false;
   CWriteSafety safety_;
 
