@@ -20,6 +20,7 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
   explicit WatchedStream(IFileStream* file) : file_(file) {}
 
   int64_t bytesRead = 0;
+  int64_t bytesWritten = 0;  // as the writes report them
   int reads = 0;
   int seeks = 0;
   // Bytes that may still be written; a write beyond them writes only what is left. Negative: no limit.
@@ -71,6 +72,7 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
       return Hold(position, count);
     }
     const int32_t written = file_->Write(data, count);
+    bytesWritten += written;
     if (writeRoom >= 0) writeRoom -= written;
     if (held_) heldPosition_ += written;
     return written;
