@@ -154,7 +154,10 @@ void CFileSystem::RebuildIndex() noexcept {
 bool CFileSystem::FindItem(const char* name, uint64_t& offset, itemHeader_t& header) {
   const auto range = index_.equal_range(NameCrc(name));
   for (auto it = range.first; it != range.second; ++it) {
-    if (RecordHasName(Records(), it->second.itemOffset, name, header) != Look::kYes) continue;
+    const Look look = RecordHasName(Records(), it->second.itemOffset, name, header);
+    // A record that could not be read may be the one sought: one behind it would be the wrong item.
+    if (look == Look::kFailed) return false;
+    if (look == Look::kNo) continue;
     offset = it->second.itemOffset;
     return true;
   }

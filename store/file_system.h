@@ -86,7 +86,8 @@ class CFileSystem : public virtual IFileSystem {
   void Reindex() noexcept;
   RecordFile Records() const { return RecordFile{*stream_, FirstRecordPosition(header_.blockEntries)}; }
   // First index entry under the name's hash whose record carries exactly this name; the stream then stands
-  // at the record's data. A record that cannot be read is passed over.
+  // at the record's data. An unreadable record is passed over; one that could not be read (a failed read,
+  // memory that ran out) ends the search with nothing found.
   bool FindItem(const char* name, uint64_t& offset, itemHeader_t& header);
   // The first used entry in slot order whose record carries exactly this name; kFailed when a record on
   // the way could not be read, as the entry sought may be that one.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "base/destroy_self.h"
@@ -107,9 +109,17 @@ class WatchedStore final : public pravik::CDestroySelfT<WatchedStore, FSNS::CFil
  public:
   ~WatchedStore() { Close(); }
 
-  bool Open(const std::wstring& path, bool readOnly) {
+  // prepare, when given, sees the stream before the store reads it. Memory that runs out makes Open
+  // false, as it does for the store objects callers get.
+  bool Open(const std::wstring& path, bool readOnly, const std::function<void(WatchedStream&)>& prepare = {}) {
     stream_ = new WatchedStream(FSNS::COrvoFileStream::OpenPath(path.c_str(), readOnly ? L"rb" : L"r+b"));
-    return OpenStore(std::unique_ptr<IFileStream, StreamDeleter>(stream_), readOnly);
+    std::unique_ptr<IFileStream, StreamDeleter> stream(stream_);
+    if (prepare) prepare(*stream_);
+    try {
+      return OpenStore(std::move(stream), readOnly);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
   WatchedStream& stream() { return *stream_; }
 
