@@ -139,20 +139,23 @@ class CFileSystem : public virtual IFileSystem {
   // written into it would overwrite the appended bytes).
   bool EndChainAtTail();
 
-  // Compaction helpers (store_compaction.cpp).
+  // Compaction helpers (store_compaction.cpp). The new layout is worked out on a copy of the file's bytes
+  // and written back in one go, once everything it needs is read and allocated.
   struct UsedEntry {
     headerBlockInfo_t entry;
     int64_t recordLength;  // header and data
   };
-  void MoveBlockDown(int64_t from, int64_t length, int64_t to);
+  struct CompactionImage;
   // The phases of Compact, in order.
   std::vector<UsedEntry> GatherUsedEntries() const;
-  // Drops entries whose record is unreadable and notes the others' lengths; false when the store is unfit.
-  bool CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize);
+  // Drops entries whose record is unreadable, notes the others' lengths and where the last block or record
+  // ends; false when the store is unfit or a record could not be read.
+  bool CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize, int64_t& end);
   static std::vector<UsedEntry*> InOffsetOrder(std::vector<UsedEntry>& used);
-  void GatherBlocksAtTheFront(const std::vector<UsedEntry*>& byOffset);
-  int64_t PackRecords(const std::vector<UsedEntry*>& byOffset);
-  void WriteFreshChain(const std::vector<UsedEntry>& used);
+  void GatherBlocksAtTheFront(const std::vector<UsedEntry*>& byOffset, CompactionImage& image) const;
+  int64_t PackRecords(const std::vector<UsedEntry*>& byOffset, CompactionImage& image) const;
+  BlockMap FreshChain(const std::vector<UsedEntry>& used, CompactionImage& image) const;
+  bool WriteImage(const CompactionImage& image);
 
   uint8_t headerExtra_[kHeaderExtraSize] = {};
   NameIndex index_;
