@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -78,18 +79,20 @@ class FaultAt {
   std::optional<bool> met_;
 };
 
-// Whether the enumerator lists exactly the items' names (short ones: the names are kept in place); a
-// name of none of them is an error even when the listing reports a failure.
+// Whether the enumerator lists exactly the items' names; a name of none of them is an error even when the
+// listing reports a failure. Until the fault ends, the names are kept where taking them allocates nothing:
+// a few short ones.
 inline bool ListsExactly(IFileSystem& store, const Items& items, FaultAt& fault) {
-  std::vector<std::string> names;
-  names.reserve(items.size() + 1);
+  std::string listedNames[8];
+  size_t count = 0;
   IFileItemEnum* opened = nullptr;
   store.CreateEnum(&opened);
   const pravik::UniqueReleasePtr<IFileItemEnum> listed(opened);
-  for (; listed != nullptr && !listed->IsEnd() && names.size() < names.capacity(); listed->Next())
-    names.emplace_back(listed->GetName());
+  for (; listed != nullptr && !listed->IsEnd() && count < std::size(listedNames); listed->Next())
+    listedNames[count++] = listed->GetName();
   fault.Met();
-  if (listed == nullptr) return false;
+  if (listed == nullptr || !listed->IsEnd()) return false;
+  const std::multiset<std::string> names(listedNames, listedNames + count);
   std::multiset<std::string> expected;
   for (const auto& item : items) expected.insert(item.first);
   for (const std::string& name : names) {
@@ -97,7 +100,7 @@ inline bool ListsExactly(IFileSystem& store, const Items& items, FaultAt& fault)
       EXPECT_NE(expected.count(name), 0u) << "listed: " << name;
     }
   }
-  return std::multiset<std::string>(names.begin(), names.end()) == expected;
+  return names == expected;
 }
 
 }  // namespace store_test
