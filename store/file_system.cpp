@@ -55,14 +55,27 @@ bool CFileSystem::OverlapsReadBlock(int64_t position) const {
   return after != blocks_.begin() && static_cast<int64_t>(std::prev(after)->first) + size > position;
 }
 
+bool CFileSystem::ReadWhole(uint8_t* bytes, int32_t count, bool& cutShort) {
+  // Only the end of the file may cut a read short; anything less inside the file is a failed read.
+  const int64_t inFile = std::max<int64_t>(0, int64_t{stream_->GetSize()} - stream_->Tell());
+  const int32_t expected = static_cast<int32_t>(std::min<int64_t>(count, inFile));
+  cutShort = expected < count;
+  return stream_->Read(bytes, count) == expected;
+}
+
 void CFileSystem::LoadBlocks() {
   const uint32_t n = header_.blockEntries;
   const int32_t entryBytes = static_cast<int32_t>(kEntrySize * n);
   std::vector<uint8_t> bytes(entryBytes);
   int32_t position = kFirstBlockOffset;
+  bool cutShort = false;
   while (true) {
     stream_->SeekSet(position);
-    if (stream_->Read(bytes.data(), entryBytes) != entryBytes) {
+    if (!ReadWhole(bytes.data(), entryBytes, cutShort)) {
+      readOnly_ = true;  // what lies behind is unknown: a change could overwrite a block or cut the chain
+      return;
+    }
+    if (cutShort) {
       if (!blocks_.empty()) safety_.WalkCutShort();
       return;
     }
@@ -71,7 +84,11 @@ void CFileSystem::LoadBlocks() {
     blocks_[static_cast<uint32_t>(position)] = block;
     safety_.Chained(static_cast<uint32_t>(position));
     uint8_t next[kNextBlockSize];
-    if (stream_->Read(next, kNextBlockSize) != kNextBlockSize) {
+    if (!ReadWhole(next, kNextBlockSize, cutShort)) {
+      readOnly_ = true;
+      return;
+    }
+    if (cutShort) {
       safety_.WalkCutShort();
       return;
     }
@@ -137,7 +154,10 @@ void CFileSystem::RebuildIndex() noexcept {
 bool CFileSystem::FindItem(const char* name, uint64_t& offset, itemHeader_t& header) {
   const auto range = index_.equal_range(NameCrc(name));
   for (auto it = range.first; it != range.second; ++it) {
-    if (RecordHasName(Records(), it->second.itemOffset, name, header) != Look::kYes) continue;
+    const Look look = RecordHasName(Records(), it->second.itemOffset, name, header);
+    // A record that could not be read may be the one sought: one behind it would be the wrong item.
+    if (look == Look::kFailed) return false;
+    if (look == Look::kNo) continue;
     offset = it->second.itemOffset;
     return true;
   }

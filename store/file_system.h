@@ -65,7 +65,12 @@ class CFileSystem : public virtual IFileSystem {
   using Slot = CWriteSafety::Slot;
 
   bool LoadHeader();
+  // Walks the chain from 35. A read that the end of the file cuts short ends the walk; one that comes
+  // short inside the file leaves the store taking no change, with the blocks read so far.
   void LoadBlocks();
+  // Reads count bytes at the stream's position; false when fewer came than the file holds there. cutShort
+  // tells whether the end of the file lies inside them.
+  bool ReadWhole(uint8_t* bytes, int32_t count, bool& cutShort);
   // Whether a header block at position would share bytes with a block in the block map.
   bool OverlapsReadBlock(int64_t position) const;
   // The index from the block map; throws std::bad_alloc.
@@ -81,7 +86,8 @@ class CFileSystem : public virtual IFileSystem {
   void Reindex() noexcept;
   RecordFile Records() const { return RecordFile{*stream_, FirstRecordPosition(header_.blockEntries)}; }
   // First index entry under the name's hash whose record carries exactly this name; the stream then stands
-  // at the record's data. A record that cannot be read is passed over.
+  // at the record's data. An unreadable record is passed over; one that could not be read (a failed read,
+  // memory that ran out) ends the search with nothing found.
   bool FindItem(const char* name, uint64_t& offset, itemHeader_t& header);
   // The first used entry in slot order whose record carries exactly this name; kFailed when a record on
   // the way could not be read, as the entry sought may be that one.
@@ -133,20 +139,23 @@ class CFileSystem : public virtual IFileSystem {
   // written into it would overwrite the appended bytes).
   bool EndChainAtTail();
 
-  // Compaction helpers (store_compaction.cpp).
+  // Compaction helpers (store_compaction.cpp). The new layout is worked out on a copy of the file's bytes
+  // and written back in one go, once everything it needs is read and allocated.
   struct UsedEntry {
     headerBlockInfo_t entry;
     int64_t recordLength;  // header and data
   };
-  void MoveBlockDown(int64_t from, int64_t length, int64_t to);
+  struct CompactionImage;
   // The phases of Compact, in order.
   std::vector<UsedEntry> GatherUsedEntries() const;
-  // Drops entries whose record is unreadable and notes the others' lengths; false when the store is unfit.
-  bool CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize);
+  // Drops entries whose record is unreadable, notes the others' lengths and where the last block or record
+  // ends; false when the store is unfit or a record could not be read.
+  bool CompactionIsSafe(std::vector<UsedEntry>& used, int64_t fileSize, int64_t& end);
   static std::vector<UsedEntry*> InOffsetOrder(std::vector<UsedEntry>& used);
-  void GatherBlocksAtTheFront(const std::vector<UsedEntry*>& byOffset);
-  int64_t PackRecords(const std::vector<UsedEntry*>& byOffset);
-  void WriteFreshChain(const std::vector<UsedEntry>& used);
+  void GatherBlocksAtTheFront(const std::vector<UsedEntry*>& byOffset, CompactionImage& image) const;
+  int64_t PackRecords(const std::vector<UsedEntry*>& byOffset, CompactionImage& image) const;
+  BlockMap FreshChain(const std::vector<UsedEntry>& used, CompactionImage& image) const;
+  bool WriteImage(const CompactionImage& image);
 
   uint8_t headerExtra_[kHeaderExtraSize] = {};
   NameIndex index_;
@@ -154,6 +163,7 @@ class CFileSystem : public virtual IFileSystem {
   BlockMap blocks_;
   fileHeader_t header_;
   std::unique_ptr<IFileStream, StreamDeleter> stream_;
+  // Takes no change: opened read-only, or its chain could not be read whole at Open.
   bool readOnly_ = false;
   CWriteSafety safety_;
 

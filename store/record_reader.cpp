@@ -57,14 +57,14 @@ itemHeader_t FixedFields(const Front& front) {
 
 }  // namespace
 
-bool ReadRecordHeader(const RecordFile& file, uint64_t offset, itemHeader_t& header) {
+Look ReadRecordHeader(const RecordFile& file, uint64_t offset, itemHeader_t& header) {
   try {
     Front front;
-    if (ReadHeader(file, offset, kMinRecordHeaderSize, front) != Look::kYes) return false;
-    header = FixedFields(front);
-    return true;
+    const Look look = ReadHeader(file, offset, kMinRecordHeaderSize, front);
+    if (look == Look::kYes) header = FixedFields(front);
+    return look;
   } catch (const std::bad_alloc&) {
-    return false;
+    return Look::kFailed;
   }
 }
 

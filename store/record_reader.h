@@ -31,8 +31,8 @@ enum class Look : uint8_t {
   kFailed,  // the file could not be read, or memory ran out
 };
 
-// The fixed fields of the record at offset; false when the record is unreadable or could not be read.
-bool ReadRecordHeader(const RecordFile& file, uint64_t offset, itemHeader_t& header);
+// Whether the record at offset is readable; on kYes, header holds its fixed fields.
+Look ReadRecordHeader(const RecordFile& file, uint64_t offset, itemHeader_t& header);
 
 // Whether the record at offset is readable and carries exactly name. On kYes, header holds its fixed
 // fields and the stream stands at the record's data.

@@ -218,8 +218,9 @@ bool CFileSystem::RemoveItem(const char* name) {
   const headerBlockInfo_t before = entry;
   entry.itemOffset = 0;
   entry.nameCrc = 0;  // the padding word stays
-  if (!WriteEntry(slot)) {
-    // The file still lists the item: reporting success would lose it on the next open.
+  const int64_t entryEnd = static_cast<int64_t>(slot.blockOffset) + kEntrySize * (slot.index + 1);
+  if (!WriteEntry(slot) || !ReachedTheFile(entryEnd)) {
+    // The file may still list the item: the entry in memory must say what a reopen finds.
     entry = before;
     return false;
   }

@@ -90,26 +90,60 @@ bool CWriteSafety::Survey(const RecordFile& file, const BlockMap& blocks, uint32
   }
   std::vector<DeadEntry> revivableEntries;
   if (anyRevivable) {
-    // A record's entries can go only when none of them lies in a block under any such record, or under a
-    // whole one; otherwise the blocks under its deciding bytes take no writes.
-    const std::set<uint64_t> underRevivable = BlocksUnder(blocks, blockSize, positions, extents, revivable);
+    // How many such records each block lies under: a record lies over the blocks from the first that ends
+    // behind its position to the last that starts before the end of its deciding bytes.
+    std::vector<int64_t> offsets;
+    offsets.reserve(blocks.size());
+    for (const auto& [offset, block] : blocks) offsets.push_back(static_cast<int64_t>(offset));
+    const auto firstUnder = [&](size_t r) {
+      return static_cast<size_t>(
+          std::upper_bound(offsets.begin(), offsets.end(), int64_t{positions[r]} - blockSize) -
+          offsets.begin());
+    };
+    const auto endUnder = [&](size_t r) {
+      return static_cast<size_t>(
+          std::lower_bound(offsets.begin(), offsets.end(), int64_t{extents[r].end}) - offsets.begin());
+    };
+    std::vector<int> covering(offsets.size() + 1);
+    for (size_t r = 0; r < positions.size(); ++r) {
+      if (!revivable[r]) continue;
+      ++covering[firstUnder(r)];
+      --covering[endUnder(r)];
+    }
+    for (size_t b = 1; b < covering.size(); ++b) covering[b] += covering[b - 1];
+
+    // A record's entries can go only when none of them lies in a block under a whole record or under
+    // another such record, and at most one under the record itself; that one is freed last, when no other
+    // entry names the record, so that its write lands only in bytes that no entry reads any more.
+    // Otherwise they stay, and the blocks under the record take no writes.
     std::vector<bool> kept(positions.size());
-    for (const auto& [offset, block] : blocks) {
-      if (blocked.count(offset) == 0 && underRevivable.count(offset) == 0) continue;
-      for (uint32_t i = 0; i < n; ++i) {
-        if (!block[i].IsUsed()) continue;
-        const size_t record = indexOf(block[i].itemOffset);
-        if (revivable[record]) kept[record] = true;
-      }
-    }
+    std::vector<bool> ownEntry(positions.size());
+    size_t b = 0;
     for (const auto& [offset, block] : blocks) {
       for (uint32_t i = 0; i < n; ++i) {
         if (!block[i].IsUsed()) continue;
         const size_t record = indexOf(block[i].itemOffset);
-        if (revivable[record] && !kept[record])
-          revivableEntries.push_back({Slot{offset, i}, PositionOf(block[i].itemOffset)});
+        if (!revivable[record]) continue;
+        const bool own = firstUnder(record) <= b && b < endUnder(record);
+        if (blocked.count(offset) != 0 || covering[b] > (own ? 1 : 0) || (own && ownEntry[record]))
+          kept[record] = true;
+        if (own) ownEntry[record] = true;
+      }
+      ++b;
+    }
+    std::vector<DeadEntry> last;
+    for (const auto& [offset, block] : blocks) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (!block[i].IsUsed()) continue;
+        const size_t record = indexOf(block[i].itemOffset);
+        if (!revivable[record] || kept[record]) continue;
+        const DeadEntry entry{Slot{offset, i}, PositionOf(block[i].itemOffset)};
+        const auto at = static_cast<int64_t>(offset);
+        const bool own = at + blockSize > positions[record] && at < extents[record].end;
+        (own ? last : revivableEntries).push_back(entry);
       }
     }
+    revivableEntries.insert(revivableEntries.end(), last.begin(), last.end());
     const std::set<uint64_t> underKept = BlocksUnder(blocks, blockSize, positions, extents, kept);
     blocked.insert(underKept.begin(), underKept.end());
   }

@@ -22,14 +22,23 @@
 // Entries freed before the first write, so that more blocks take writes: those naming a record that is not
 // readable and whole and whose deciding bytes lie in a block that would otherwise take writes. Such a
 // record never opened, so no item is lost. A record's entries are freed only when all of them lie in
-// blocks that share no byte with any such record, nor with a whole one, so that freeing them changes no
-// record's bytes; otherwise they stay, and the blocks under that record's deciding bytes take no writes.
+// blocks that share no byte with a whole record nor with any other such record, and at most one of them
+// under its own deciding bytes; otherwise they stay, and the blocks under that record's deciding bytes take
+// no writes. That one entry is freed after all others: its write then lies only inside the deciding bytes
+// of a record that no entry names any more, which can revive nothing (an entry torn by a crash, whose
+// offset names an earlier record's data, is of this kind). Once freed, such a record's bytes block nothing.
 //
 // Where an append may go: behind the end of the file and behind every block, linked from the tail of the
 // chain, and only once the store is ready for appends: the tail takes writes (a tail read out of a record
 // that holds no item's entry is cut off first), no entry names a record that runs past the end of the
 // file (what is appended would complete it), and the tail's link reads 0 on disk where the walk at Open
 // could not follow it. Nothing is appended before.
+//
+// A store whose chain could not be read whole at Open (a read that came short inside the file, not at its
+// end) opens with the blocks read so far, so that readers find what they can, and takes no change until it
+// is opened again: an append would be linked from a block that is not the tail, or be written over the
+// first block, and the tail's link would be ended where the chain goes on. Memory that runs out while the
+// chain is read makes Open fail.
 #pragma once
 
 #include <cstdint>
@@ -78,8 +87,9 @@ class CWriteSafety {
   // Runs the pass over the records of the used entries in blocks (n entries each). False when the file
   // could not be read; throws std::bad_alloc.
   bool Survey(const RecordFile& file, const BlockMap& blocks, uint32_t n);
-  // Entries whose records a write into a block could make readable, in slot order: freed before the first
-  // write. Entries freed or pointed elsewhere since are still listed.
+  // Entries whose records a write into a block could make readable, in slot order but for those under
+  // their own record's deciding bytes, which come last: freed before the first write. Entries freed or
+  // pointed elsewhere since are still listed.
   const std::vector<DeadEntry>& RevivableEntries() const { return revivableEntries_; }
   bool RevivablesFreed() const { return revivablesFreed_; }
   void FreedRevivables() { revivablesFreed_ = true; }

@@ -61,9 +61,10 @@ TEST(FullDisk, WriteItemOfANewNameReportsTheRecordThatDidNotReachTheFile) {
   });
 }
 
-// A device that fails for writes into the bytes the file already holds: the record is appended, but the
-// entry, written in place last, never reaches the file, and only the flush after it tells. The change
-// reports false, and the store, in memory and reopened, holds what it held before.
+// A device that fails for writes into the bytes the file already holds: an add's record is appended, but
+// the entry, written in place last, never reaches the file, nor does the entry a remove clears, and only
+// the flush after it tells. The change reports false, and the store, in memory and reopened, holds what it
+// held before.
 TEST(FailingDevice, AnEntryThatDoesNotReachTheFileFailsTheChange) {
   const struct {
     const char* what;
@@ -77,6 +78,10 @@ TEST(FailingDevice, AnEntryThatDoesNotReachTheFileFailsTheChange) {
       {"ReplaceItem", "a.txt",
        [](WatchedStore& store, const std::string& name, const std::string& data) {
          return store.ReplaceItem(name.c_str(), data.data(), static_cast<int32_t>(data.size()));
+       }},
+      {"RemoveItem", "a.txt",
+       [](WatchedStore& store, const std::string& name, const std::string&) {
+         return store.RemoveItem(name.c_str());
        }},
   };
   for (const auto& c : changes) {

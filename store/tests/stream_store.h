@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "base/destroy_self.h"
@@ -20,6 +22,7 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
   explicit WatchedStream(IFileStream* file) : file_(file) {}
 
   int64_t bytesRead = 0;
+  int64_t bytesWritten = 0;  // as the writes report them
   int reads = 0;
   int seeks = 0;
   // Bytes that may still be written; a write beyond them writes only what is left. Negative: no limit.
@@ -71,6 +74,7 @@ class WatchedStream final : public pravik::CDestroySelfT<WatchedStream, IFileStr
       return Hold(position, count);
     }
     const int32_t written = file_->Write(data, count);
+    bytesWritten += written;
     if (writeRoom >= 0) writeRoom -= written;
     if (held_) heldPosition_ += written;
     return written;
@@ -105,9 +109,17 @@ class WatchedStore final : public pravik::CDestroySelfT<WatchedStore, FSNS::CFil
  public:
   ~WatchedStore() { Close(); }
 
-  bool Open(const std::wstring& path, bool readOnly) {
+  // prepare, when given, sees the stream before the store reads it. Memory that runs out makes Open
+  // false, as it does for the store objects callers get.
+  bool Open(const std::wstring& path, bool readOnly, const std::function<void(WatchedStream&)>& prepare = {}) {
     stream_ = new WatchedStream(FSNS::COrvoFileStream::OpenPath(path.c_str(), readOnly ? L"rb" : L"r+b"));
-    return OpenStore(std::unique_ptr<IFileStream, StreamDeleter>(stream_), readOnly);
+    std::unique_ptr<IFileStream, StreamDeleter> stream(stream_);
+    if (prepare) prepare(*stream_);
+    try {
+      return OpenStore(std::move(stream), readOnly);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
   WatchedStream& stream() { return *stream_; }
 

@@ -51,18 +51,16 @@ enum class Shape {
   kOnAnItemsHash,      // the header ends on the hash of b.png's entry, slot 0 of the second block
 };
 
-// The store of the shape; lostSlotInSecondBlock puts lost.png's entry into the block its header runs into.
-Bytes StoreBytes(Shape shape, bool lostSlotInSecondBlock) {
+// The store of the shape, with lost.png's entry in the first block, or (inSecondBlock 1 or 2) that many of
+// its entries in the block its header runs into.
+Bytes StoreBytes(Shape shape, int inSecondBlock) {
   Bytes b(kBehindTheSecondBlock, 0);
   FSNS::fileHeader_t fileHeader;
   fileHeader.blockEntries = kEntries;
   FSNS::EncodeFileHeader(fileHeader, b.data());
   FSNS::StoreU64(&b[kFirstBlock + 16 * kEntries], kSecondBlock);
-  if (lostSlotInSecondBlock) {
-    PutEntry(b, kSecondBlock, 1, kLostName, kLost);
-  } else {
-    PutEntry(b, kFirstBlock, 0, kLostName, kLost);
-  }
+  if (inSecondBlock == 0) PutEntry(b, kFirstBlock, 0, kLostName, kLost);
+  for (int slot = 1; slot <= inSecondBlock; ++slot) PutEntry(b, kSecondBlock, slot, kLostName, kLost);
   const size_t lastByte = shape == Shape::kOnTheDanglingLink ? kSecondLink : kSecondBlock;
   FSNS::itemHeader_t lost;
   lost.headerSize = static_cast<uint32_t>(lastByte + 1 - kLost);
@@ -83,20 +81,23 @@ TEST(UnreadableRecord, NoChangeMakesAHeaderWithoutItsNulReadable) {
   const struct {
     const char* what;
     Shape shape;
-    bool lostSlotInSecondBlock;
+    int inSecondBlock;
     bool taken;  // whether the changes are made
   } cases[] = {
-      {"ending on the dangling link", Shape::kOnTheDanglingLink, false, true},
-      {"ending on the hash of an item's entry", Shape::kOnAnItemsHash, false, true},
-      // Freeing the entry would write into the block the header runs into: that block then takes no
-      // writes, and with b.png's entry the tail cannot be cut off either.
-      {"ending on the hash of an item's entry, in the same block", Shape::kOnAnItemsHash, true, false},
+      {"ending on the dangling link", Shape::kOnTheDanglingLink, 0, true},
+      {"ending on the hash of an item's entry", Shape::kOnAnItemsHash, 0, true},
+      // The entry lies in the block the header runs into. Freed after every other entry, it no longer
+      // names the record when the changes write there: they are taken, and lost.png stays lost.
+      {"ending on the hash of an item's entry, in the same block", Shape::kOnAnItemsHash, 1, true},
+      // Two there: whichever is freed first, the other still names the record when the first write lands
+      // under its header. The block then takes no writes, and with b.png's entry the tail cannot be cut off.
+      {"ending on the hash of an item's entry, twice in the same block", Shape::kOnAnItemsHash, 2, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
     const fs::path path = folder.File(L"unreadable.store");
-    const Bytes bytes = StoreBytes(c.shape, c.lostSlotInSecondBlock);
+    const Bytes bytes = StoreBytes(c.shape, c.inSecondBlock);
     ASSERT_NE(bytes[c.shape == Shape::kOnTheDanglingLink ? kSecondLink : kSecondBlock], 0)
         << "the header's last byte is no NUL";
     WriteLogical(path, bytes);
