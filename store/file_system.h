@@ -140,7 +140,8 @@ class CFileSystem : public virtual IFileSystem {
   bool EndChainAtTail();
 
   // Compaction helpers (store_compaction.cpp). The new layout is worked out on a copy of the file's bytes
-  // and written back in one go, once everything it needs is read and allocated.
+  // and written back in one go, once everything it needs is read and allocated. When that write fails, the
+  // file lies somewhere between both layouts, and the session makes no more changes.
   struct UsedEntry {
     headerBlockInfo_t entry;
     int64_t recordLength;  // header and data
