@@ -37,8 +37,8 @@ bool ReplaceFileContent(const std::wstring& path, const void* data, std::size_t 
   const std::wstring temporary = path + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   bool complete = false;
   {
-    const pravik::UniqueFileHandle file(
-        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const pravik::UniqueFileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     complete = WriteAll(file.get(), static_cast<const char*>(data), size) && FlushFileBuffers(file.get());
   }

@@ -159,7 +159,8 @@ BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) {
   const std::string target = shim::NativePath(to);
   if (source.empty() || target.empty()) return FALSE;
   struct stat info;
-  if (lstat(target.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || (flags & MOVEFILE_REPLACE_EXISTING) == 0))
+  if (lstat(target.c_str(), &info) == 0 &&
+      (S_ISDIR(info.st_mode) || (flags & MOVEFILE_REPLACE_EXISTING) == 0))
     return FALSE;
   return rename(source.c_str(), target.c_str()) == 0;
 }

@@ -92,7 +92,8 @@ TEST(WriteBufferToFile, WriteThatFailsPartWayKeepsTheOldBytes) {
       } else {
         EXPECT_FALSE(fs::exists(path));
       }
-      EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), existing ? 1 : 0);
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                existing ? 1 : 0);
     }
     pravik_test::WriteLimit full(fresh.size());
     EXPECT_TRUE(WriteBufferToFile(fresh.data(), static_cast<int32_t>(fresh.size()), path));

@@ -119,8 +119,9 @@ TEST_F(PackageTest, TargetThatCannotBeWrittenWholeKeepsItsOldBytes) {
     EXPECT_TRUE(extracted);
     EXPECT_EQ(FileText(destination / L"bin" / L"app.dll"), "old");
     EXPECT_EQ(FileText(destination / L"readme.txt"), "hi");
-    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(destination), fs::recursive_directory_iterator()),
-              3);  // bin, bin\app.dll, readme.txt
+    EXPECT_EQ(
+        std::distance(fs::recursive_directory_iterator(destination), fs::recursive_directory_iterator()),
+        3);  // bin, bin\app.dll, readme.txt
   }
   ASSERT_TRUE(ExtractPackage(package.wstring(), destination.wstring()));
   EXPECT_EQ(FileText(destination / L"bin" / L"app.dll"), code);
