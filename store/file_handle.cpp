@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "store/file_replace.h"
+
 void* CFileHandle::Open(const std::wstring& path, uint32_t mode) {
   Close();
   DWORD access = 0;
@@ -44,9 +46,6 @@ int32_t CFileHandle::Write(const void* data, int32_t count) {
 }
 
 bool WriteBufferToFile(const void* data, int32_t size, const std::wstring& path) {
-  CFileHandle file;
-  if (file.Open(path, CFileHandle::kCreateAlways) == nullptr) return false;
-  if (size > 0) file.Write(data, size);  // the count is not checked: true means created or truncated
-  file.Close();
-  return true;
+  if (size < 0) return false;  // no byte count, so nothing to put in the file's place
+  return ReplaceFileContent(path, data, static_cast<size_t>(size));
 }

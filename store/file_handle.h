@@ -30,6 +30,7 @@ class CFileHandle {
   pravik::UniqueFileHandle handle_;
 };
 
-// Creates or truncates the file at path and writes the size bytes to it. True means the file was created
-// or truncated, not that every byte arrived.
+// Replaces the file at path with the size bytes, all or nothing (store/file_replace.h): true only when
+// every byte is in the file; on false the file keeps its old bytes, or stays missing. A size of 0 leaves
+// an empty file; a negative size writes nothing and gives false.
 bool WriteBufferToFile(const void* data, int32_t size, const std::wstring& path);

@@ -5,6 +5,9 @@
 # The UTF-8 helpers.
 set(PRAVIK_UTF_SOURCES utf_convert.cpp)
 
+# The all-or-nothing write of a whole file.
+set(PRAVIK_FILE_REPLACE_SOURCES file_replace.cpp)
+
 # The engine of the store library Drellan.dll (stream, item coding, the FSNS classes, compaction and the
 # factory), and its boundary: the factory's export.
 set(PRAVIK_STORE_SOURCES
@@ -30,6 +33,6 @@ set(PRAVIK_STORE_WRAPPER_SOURCES
   file_handle.cpp
   full_path.cpp)
 
-foreach(sources PRAVIK_UTF_SOURCES PRAVIK_STORE_SOURCES PRAVIK_STORE_BOUNDARY PRAVIK_STORE_WRAPPER_SOURCES)
+foreach(sources PRAVIK_UTF_SOURCES PRAVIK_FILE_REPLACE_SOURCES PRAVIK_STORE_SOURCES PRAVIK_STORE_BOUNDARY PRAVIK_STORE_WRAPPER_SOURCES)
   list(TRANSFORM ${sources} PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 endforeach()

@@ -1,6 +1,8 @@
 #include "updater/engine_callbacks.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "base/ascii_text.h"
 #include "store/file_handle.h"
@@ -62,8 +64,13 @@ void CDownloadUpdateXmlCallback::OnError(int32_t) {
 void CDownloadFileCb::OnComplete(const boost::shared_ptr<std::vector<char>>& body) {
   const std::optional<std::wstring> target = PackagePath(tmpDir_, ver_);
   if (target && body && !body->empty()) {
-    // Written here, on the worker thread, so the file is complete when the UI thread extracts it.
-    WriteBufferToFile(body->data(), static_cast<int32_t>(body->size()), *target);
+    // Written here, on the worker thread, so the file is complete when the UI thread extracts it. A write
+    // that fails keeps the file's old bytes, which may be a package of an earlier run: it goes, so that
+    // extraction fails instead of applying that one.
+    if (!WriteBufferToFile(body->data(), static_cast<int32_t>(body->size()), *target)) {
+      std::error_code ignored;
+      std::filesystem::remove(*target, ignored);
+    }
   }
   CUpdateEngine* engine = &engine_;
   const std::string uri = uri_;

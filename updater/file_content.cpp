@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "store/file_handle.h"
+#include "store/file_replace.h"
 #include "store/file_system_wrapper.h"
 #include "store/utf_convert.h"
 
@@ -42,8 +43,5 @@ bool WriteFileContent(const std::wstring& path, const std::string& text) {
     // text whenever writing fails.
     return store.WriteItem(name, text);
   }
-  CFileHandle file;
-  if (file.Open(entry.storePath, CFileHandle::kCreateAlways) == nullptr) return false;
-  if (!text.empty()) file.Write(text.data(), static_cast<int32_t>(text.size()));
-  return true;
+  return ReplaceFileContent(entry.storePath, text.data(), text.size());
 }

@@ -150,6 +150,31 @@ DWORD GetFileSize(HANDLE file, DWORD* high) {
   return static_cast<DWORD>(info.st_size);
 }
 
+// The stand-in keeps no buffers of its own, and a scratch folder needs no trip to the disk.
+BOOL FlushFileBuffers(HANDLE file) { return file != nullptr && file != INVALID_HANDLE_VALUE; }
+
+BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) {
+  if (from == nullptr || to == nullptr) return FALSE;
+  const std::string source = shim::NativePath(from);
+  const std::string target = shim::NativePath(to);
+  if (source.empty() || target.empty()) return FALSE;
+  struct stat info;
+  if (lstat(target.c_str(), &info) == 0 &&
+      (S_ISDIR(info.st_mode) || (flags & MOVEFILE_REPLACE_EXISTING) == 0))
+    return FALSE;
+  return rename(source.c_str(), target.c_str()) == 0;
+}
+
+BOOL DeleteFileW(const wchar_t* name) {
+  if (name == nullptr) return FALSE;
+  const std::string path = shim::NativePath(name);
+  struct stat info;
+  if (path.empty() || lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return FALSE;
+  return unlink(path.c_str()) == 0;
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
   const std::string native = shim::NativePath(path);

@@ -3,35 +3,17 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 
 #include "base/unique_handles.h"
+#include "store/file_replace.h"
 #include "store/utf_convert.h"
 
 namespace {
 
-// Bytes that one file may take; set by tests only (SetWriteLimitForTests).
-std::size_t g_writeLimit = SIZE_MAX;
-
 bool EndsWithSeparator(const std::wstring& folder) {
   const wchar_t last = folder.back();
   return last == L'\\' || last == L'/' || last == L':';
-}
-
-// True when every byte reached the file; a limit set for tests fails the write past it, as a full disk.
-bool WriteAll(HANDLE file, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const size_t room = g_writeLimit - std::min(done, g_writeLimit);
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>({text.size() - done, 1u << 30, room}));
-    DWORD written = 0;
-    if (chunk == 0 || !WriteFile(file, text.data() + done, chunk, &written, nullptr) || written == 0) {
-      return false;
-    }
-    done += written;
-  }
-  return true;
 }
 
 }  // namespace
@@ -88,26 +70,8 @@ FileRead ReadWholeFile(const std::wstring& path, std::string& bytes) {
 }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& text) {
-  if (path.empty()) return false;
-  // The new text goes into a file of its own beside the old one, which it replaces only once it is all on
-  // disk: a full disk or a quota then leaves the old bytes whole instead of a cut-off file.
-  const std::wstring temporary = path + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  bool complete = false;
-  {
-    const pravik::UniqueFileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    complete = WriteAll(file.get(), text) && FlushFileBuffers(file.get());
-  }
-  if (complete &&
-      MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  DeleteFileW(temporary.c_str());
-  return false;
+  return ReplaceFileContent(path, text.data(), text.size());
 }
-
-void SetWriteLimitForTests(std::size_t limit) { g_writeLimit = limit; }
 
 PathKind QueryPath(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());

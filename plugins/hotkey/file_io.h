@@ -1,7 +1,6 @@
 // Whole-file reads and writes and path joining for the shortcut files. Paths are wide; contents are bytes.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 // folder + "\" + name, with no separator added when the folder is empty or already ends in a backslash,
@@ -27,10 +26,6 @@ FileRead ReadWholeFile(const std::wstring& path, std::string& bytes);
 // false the file keeps its old bytes (or stays missing) and nothing else is left in the folder. A file that
 // another program holds open without delete sharing cannot be replaced.
 bool WriteWholeFile(const std::wstring& path, const std::string& text);
-
-// For tests: from now on each file that WriteWholeFile writes takes at most limit bytes, and the write
-// past them fails as on a full disk. SIZE_MAX lifts the limit.
-void SetWriteLimitForTests(std::size_t limit);
 
 enum class PathKind { kMissing, kFolder, kFile };
 // What the path names; a path that cannot be queried (access denied, among others) counts as missing.

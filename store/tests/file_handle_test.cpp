@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/tests/store_test_support.h"
+#include "testsupport/write_limit.h"
 
 namespace {
 
@@ -68,6 +69,48 @@ TEST(WriteBufferToFile, CreatesOrTruncates) {
   ASSERT_TRUE(WriteBufferToFile("abc", 3, path));
   EXPECT_EQ(ReadStored(path), (std::vector<uint8_t>{'a', 'b', 'c'}));
   EXPECT_FALSE(WriteBufferToFile("abc", 3, folder.File(L"no-such-folder\\out.bin")));
+}
+
+// A disk that fills up at any point of the new bytes: the file keeps its old bytes whole, the write says
+// it failed, and nothing of the attempt is left beside it. A new file is not made at all.
+TEST(WriteBufferToFile, WriteThatFailsPartWayKeepsTheOldBytes) {
+  TempFolder folder;
+  const std::wstring path = folder.File(L"app.dll");
+  const std::string fresh(5000, 'n');
+  for (const bool existing : {true, false}) {
+    if (existing) WriteStored(path, {'o', 'l', 'd'});
+    for (const size_t room : {size_t{0}, size_t{1}, size_t{4096}, fresh.size() - 1}) {
+      SCOPED_TRACE(testing::Message() << "existing " << existing << ", room " << room);
+      bool written = true;
+      {
+        pravik_test::WriteLimit full(room);
+        written = WriteBufferToFile(fresh.data(), static_cast<int32_t>(fresh.size()), path);
+      }
+      EXPECT_FALSE(written);
+      if (existing) {
+        EXPECT_EQ(ReadStored(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+      } else {
+        EXPECT_FALSE(fs::exists(path));
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                existing ? 1 : 0);
+    }
+    pravik_test::WriteLimit full(fresh.size());
+    EXPECT_TRUE(WriteBufferToFile(fresh.data(), static_cast<int32_t>(fresh.size()), path));
+    EXPECT_EQ(pravik_test::ReadFileBytes(path), fresh);
+    fs::remove(path);
+  }
+}
+
+// A size that counts no bytes replaces nothing: the old file stays as it was.
+TEST(WriteBufferToFile, NegativeSizeWritesNothing) {
+  TempFolder folder;
+  const std::wstring path = folder.File(L"kept.txt");
+  WriteStored(path, {'o', 'l', 'd'});
+  EXPECT_FALSE(WriteBufferToFile("abc", -1, path));
+  EXPECT_EQ(ReadStored(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_FALSE(WriteBufferToFile("abc", -1, folder.File(L"new.txt")));
+  EXPECT_FALSE(fs::exists(folder.File(L"new.txt")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/unique_handles.h"
 #include "store/tests/allocation_watch.h"
 #include "store/tests/store_test_support.h"
+#include "testsupport/write_limit.h"
 
 namespace {
 
@@ -98,6 +99,32 @@ TEST_F(PackageTest, LockedTargetIsSkipped) {
   hold.reset();
   EXPECT_EQ(FileText(locked), "old");
   EXPECT_EQ(FileText(destination / L"other.txt"), "written");
+}
+
+// A disk that fills up while an installed file is replaced: that file keeps its old bytes whole and is
+// skipped like a locked one, the files that fit are written, and nothing of the attempt is left behind.
+TEST_F(PackageTest, TargetThatCannotBeWrittenWholeKeepsItsOldBytes) {
+  const std::string code(2000, 'c');
+  const fs::path package = MakePackage(L"p", {{"bin/app.dll", code}, {"readme.txt", "hi"}});
+  for (const size_t room : {size_t{2}, size_t{1000}, code.size() - 1}) {
+    SCOPED_TRACE(room);
+    fs::remove_all(destination);
+    fs::create_directories(destination / L"bin");
+    WriteStored(destination / L"bin" / L"app.dll", {'o', 'l', 'd'});
+    bool extracted = false;
+    {
+      pravik_test::WriteLimit full(room);
+      extracted = ExtractPackage(package.wstring(), destination.wstring());
+    }
+    EXPECT_TRUE(extracted);
+    EXPECT_EQ(FileText(destination / L"bin" / L"app.dll"), "old");
+    EXPECT_EQ(FileText(destination / L"readme.txt"), "hi");
+    EXPECT_EQ(
+        std::distance(fs::recursive_directory_iterator(destination), fs::recursive_directory_iterator()),
+        3);  // bin, bin\app.dll, readme.txt
+  }
+  ASSERT_TRUE(ExtractPackage(package.wstring(), destination.wstring()));
+  EXPECT_EQ(FileText(destination / L"bin" / L"app.dll"), code);
 }
 
 // Memory that runs out at any allocation of a name's size (the copies of the names above all) ends the

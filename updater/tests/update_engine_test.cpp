@@ -28,6 +28,7 @@
 #include "testsupport/program_folder.h"
 #include "testsupport/temp_folder.h"
 #include "testsupport/wait_until.h"
+#include "testsupport/write_limit.h"
 #include "updater/version_file.h"
 
 namespace fs = std::filesystem;
@@ -434,6 +435,24 @@ TEST_F(UpdateEngineTest, FailedPackageDownloadStopsWithError3) {
   EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
   EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
   EXPECT_FALSE(quitCode_.has_value());  // the dialog waits for the user
+}
+
+// A package that cannot be written whole (a full disk) leaves no package file, not even one that an
+// earlier run left under the same version: nothing of that one is applied, and extraction fails.
+TEST_F(UpdateEngineTest, PackageThatCannotBeWrittenLeavesNoOlderOneToExtract) {
+  fs::create_directories(tmp_);
+  ASSERT_TRUE(BuildStore((tmp_ / L"2.0").wstring(), {{"stale.txt", "from an earlier run"}}));
+  Serve("http://h/2.xml", Description("2.0", "", {"http://h/p2"}));
+  ServePackage("http://h/p2", {{"a.txt", "A2"}});
+  {
+    pravik_test::WriteLimit full(downloads_.bodies["http://h/p2"].size() - 1);
+    Run();
+  }
+  EXPECT_EQ(errorCodes_, std::vector<int>{1});
+  EXPECT_FALSE(fs::exists(root_ / L"stale.txt"));
+  EXPECT_FALSE(fs::exists(root_ / L"a.txt"));
+  EXPECT_TRUE(fs::is_empty(tmp_)) << "neither the old package nor a part of the new one";
+  EXPECT_EQ(InstalledVersion().GetVer(), "1.0");
 }
 
 TEST_F(UpdateEngineTest, ClosingTheDialogDuringTheDownloadsAppliesNothing) {

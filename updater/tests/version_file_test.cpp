@@ -17,6 +17,7 @@
 #include "testsupport/file_bytes.h"
 #include "testsupport/noise.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/write_limit.h"
 #include "updater/file_content.h"
 
 namespace {
@@ -118,6 +119,31 @@ TEST_F(VersionFileTest, WriteFileContentToPlainFiles) {
   EXPECT_TRUE(fs::exists(dir_ / L"old.xml"));
   EXPECT_EQ(fs::file_size(dir_ / L"old.xml"), 0u);
   EXPECT_FALSE(WriteFileContent(Path(L"no-such-folder\\x.xml"), "text"));
+}
+
+// A disk that fills up part way through a plain version file: it keeps its old text whole, the write says
+// it failed, and nothing of the attempt is left beside it.
+TEST_F(VersionFileTest, WriteFileContentToAPlainFileThatFailsPartWayKeepsTheOldText) {
+  const std::string old = "<version ver=\"1.0\" next=\"http://h/2.xml\"/>";
+  const std::string text(900, 'n');
+  WritePlain(L"version.xml", old);
+  for (const size_t room : {size_t{0}, size_t{1}, size_t{200}, text.size() - 1}) {
+    SCOPED_TRACE(room);
+    bool written = true;
+    {
+      pravik_test::WriteLimit full(room);
+      written = WriteFileContent(Path(L"version.xml"), text);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(pravik_test::ReadFileBytes(dir_ / L"version.xml"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  }
+  {
+    pravik_test::WriteLimit full(text.size());
+    EXPECT_TRUE(WriteFileContent(Path(L"version.xml"), text));
+  }
+  EXPECT_EQ(pravik_test::ReadFileBytes(dir_ / L"version.xml"), text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(VersionFileTest, SaveWritesFourLinesAndLoadReadsThemBack) {

@@ -27,6 +27,8 @@ typedef struct HINSTANCE__* HMODULE;
 #define CREATE_ALWAYS 2u
 #define OPEN_EXISTING 3u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
+#define MOVEFILE_REPLACE_EXISTING 0x1u
+#define MOVEFILE_WRITE_THROUGH 0x8u
 #define CP_UTF8 65001u
 #define MEM_COMMIT 0x1000u
 #define MEM_RESERVE 0x2000u
@@ -49,6 +51,11 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* done, void* overlap
 BOOL WriteFile(HANDLE file, const void* data, DWORD count, DWORD* done, void* overlapped);
 BOOL CloseHandle(HANDLE handle);
 DWORD GetFileSize(HANDLE file, DWORD* high);
+BOOL FlushFileBuffers(HANDLE file);
+// Replaces an existing file only with MOVEFILE_REPLACE_EXISTING; a folder is never replaced.
+BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
+BOOL DeleteFileW(const wchar_t* name);
+DWORD GetCurrentProcessId();
 
 // The thread's last error, which the handle owners keep across a close.
 inline DWORD& ShimLastError() {

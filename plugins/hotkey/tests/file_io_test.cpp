@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "plugins/hotkey/tests/support/read_lock.h"
-#include "plugins/hotkey/tests/support/write_limit.h"
+#include "testsupport/write_limit.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -75,7 +75,7 @@ TEST_F(FileIoTest, WriteThatFailsPartWayKeepsTheOldBytes) {
     SCOPED_TRACE(room);
     bool written = true;
     {
-      tramble_test::WriteLimit full(room);
+      pravik_test::WriteLimit full(room);
       written = WriteWholeFile(path, text);
     }
     EXPECT_FALSE(written);
@@ -83,7 +83,7 @@ TEST_F(FileIoTest, WriteThatFailsPartWayKeepsTheOldBytes) {
     EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
   {
-    tramble_test::WriteLimit full(text.size());
+    pravik_test::WriteLimit full(text.size());
     EXPECT_TRUE(WriteWholeFile(path, text));
   }
   EXPECT_EQ(text, ReadWholeFile(path));

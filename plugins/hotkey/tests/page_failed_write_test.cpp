@@ -9,7 +9,7 @@
 #include "base/ref_ptr.h"
 #include "plugins/hotkey/hotkey_config_manager_impl.h"
 #include "plugins/hotkey/setting_hotkey_page.h"
-#include "plugins/hotkey/tests/support/write_limit.h"
+#include "testsupport/write_limit.h"
 #include "plugins/hotkey/tests/ui_test_host.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST_F(FailedWriteTest, ApplyKeepsTheOldFileWhole) {
   ASSERT_NO_FATAL_FAILURE(StartWithUserFile(userTable));
   StandIn()->ListItem(list_, 1)->FindChild("hotkey_edit")->SetText(L"CTRL+E");
   {
-    tramble_test::WriteLimit full(kDiskRoom);
+    pravik_test::WriteLimit full(kDiskRoom);
     page_action_->Apply();
   }
   EXPECT_EQ(userTable, ui_test::ReadUserFile());
@@ -73,7 +73,7 @@ TEST_F(FailedWriteTest, ResetKeepsTheOldFileWhole) {
   ASSERT_GT(ui_test::DefaultTableText().size(), kDiskRoom);
   ASSERT_NO_FATAL_FAILURE(StartWithUserFile(userTable));
   {
-    tramble_test::WriteLimit full(kDiskRoom);
+    pravik_test::WriteLimit full(kDiskRoom);
     ASSERT_TRUE(StandIn()->Click(reset_));
   }
   EXPECT_EQ(userTable, ui_test::ReadUserFile());
@@ -86,7 +86,7 @@ TEST_F(FailedWriteTest, StartUpCopyKeepsTheOldFileWhole) {
   IHotKeyConfigManager* table = GetHotKeyConfigManager();
   table->WriteTextFile(table->GetUserFilePath(), "[]");
   {
-    tramble_test::WriteLimit full(kDiskRoom);
+    pravik_test::WriteLimit full(kDiskRoom);
     CHotKeyConfigManagerImpl start;
     EXPECT_EQ(6u, start.GetEntries().size());
   }
