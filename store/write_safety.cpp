@@ -104,6 +104,10 @@ bool CWriteSafety::Survey(const RecordFile& file, const BlockMap& blocks, uint32
       return static_cast<size_t>(
           std::lower_bound(offsets.begin(), offsets.end(), int64_t{extents[r].end}) - offsets.begin());
     };
+    // Whether the block at offset shares bytes with record r's deciding bytes.
+    const auto liesUnder = [&](int64_t offset, size_t r) {
+      return offset + blockSize > positions[r] && offset < extents[r].end;
+    };
     std::vector<int> covering(offsets.size() + 1);
     for (size_t r = 0; r < positions.size(); ++r) {
       if (!revivable[r]) continue;
@@ -124,7 +128,7 @@ bool CWriteSafety::Survey(const RecordFile& file, const BlockMap& blocks, uint32
         if (!block[i].IsUsed()) continue;
         const size_t record = indexOf(block[i].itemOffset);
         if (!revivable[record]) continue;
-        const bool own = firstUnder(record) <= b && b < endUnder(record);
+        const bool own = liesUnder(offsets[b], record);
         if (blocked.count(offset) != 0 || covering[b] > (own ? 1 : 0) || (own && ownEntry[record]))
           kept[record] = true;
         if (own) ownEntry[record] = true;
@@ -138,9 +142,7 @@ bool CWriteSafety::Survey(const RecordFile& file, const BlockMap& blocks, uint32
         const size_t record = indexOf(block[i].itemOffset);
         if (!revivable[record] || kept[record]) continue;
         const DeadEntry entry{Slot{offset, i}, PositionOf(block[i].itemOffset)};
-        const auto at = static_cast<int64_t>(offset);
-        const bool own = at + blockSize > positions[record] && at < extents[record].end;
-        (own ? last : revivableEntries).push_back(entry);
+        (liesUnder(static_cast<int64_t>(offset), record) ? last : revivableEntries).push_back(entry);
       }
     }
     revivableEntries.insert(revivableEntries.end(), last.begin(), last.end());
